@@ -1,0 +1,109 @@
+#pragma once
+
+#include "platform/tcolor.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+// Settings of a file dialog. Filters are written the class-library way:
+// "Description|*.a;*.b|Other|*.*" pairs, and filterIndex counts from 1.
+struct FileDialogOptions {
+    QString title;
+    QString filter;
+    int filterIndex = 1;
+    QString initialDir;
+    QString fileName;
+    QString defaultExt;
+};
+
+struct FileChoice {
+    QString path;
+    int filterIndex = 1;
+};
+
+struct ColorChoice {
+    TColor color = clBtnFace;
+    QStringList customColors; // "ColorA=…" entries, as given and as the user left them
+};
+
+// The modal dialogs and message boxes of the class library, with its French
+// texts. Everything modal goes through here so tests answer from a script.
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+
+    // Plain message box captioned with the application title, OK button.
+    virtual void message(const QString& text) = 0;
+    // "Confirmation" with "&Oui" / "&Non"; true for "&Oui".
+    virtual bool confirm(const QString& text) = 0;
+    // Input box with "OK" / "Annuler"; cancelling gives back `initial`.
+    virtual QString inputBox(const QString& caption, const QString& prompt, const QString& initial) = 0;
+    // The standard error box for an error that ended a handler.
+    virtual void error(const QString& text) = 0;
+
+    virtual std::optional<FileChoice> openFile(const FileDialogOptions& options) = 0;
+    // Picture-open dialog: a file dialog with a preview of the chosen picture.
+    virtual std::optional<FileChoice> openPicture(const FileDialogOptions& options) = 0;
+    virtual std::optional<FileChoice> saveFile(const FileDialogOptions& options) = 0;
+    virtual std::optional<ColorChoice> chooseColor(const ColorChoice& initial) = 0;
+
+    // Parent for real dialogs; fakes ignore it.
+    void setParentWidget(QWidget* parent) { m_parent = parent; }
+    QWidget* parentWidget() const { return m_parent; }
+
+private:
+    QWidget* m_parent = nullptr;
+};
+
+// Qt dialogs with the class library's French texts.
+class QtDialogs final : public Dialogs {
+public:
+    void message(const QString& text) override;
+    bool confirm(const QString& text) override;
+    QString inputBox(const QString& caption, const QString& prompt, const QString& initial) override;
+    void error(const QString& text) override;
+    std::optional<FileChoice> openFile(const FileDialogOptions& options) override;
+    std::optional<FileChoice> openPicture(const FileDialogOptions& options) override;
+    std::optional<FileChoice> saveFile(const FileDialogOptions& options) override;
+    std::optional<ColorChoice> chooseColor(const ColorChoice& initial) override;
+};
+
+// Answers from a script and records what was asked. An unscripted question is
+// answered as if the user cancelled, so a test never waits on a dialog.
+class FakeDialogs final : public Dialogs {
+public:
+    void message(const QString& text) override { messages.push_back(text); }
+    bool confirm(const QString& text) override;
+    QString inputBox(const QString& caption, const QString& prompt, const QString& initial) override;
+    void error(const QString& text) override { errors.push_back(text); }
+    std::optional<FileChoice> openFile(const FileDialogOptions& options) override;
+    std::optional<FileChoice> openPicture(const FileDialogOptions& options) override;
+    std::optional<FileChoice> saveFile(const FileDialogOptions& options) override;
+    std::optional<ColorChoice> chooseColor(const ColorChoice& initial) override;
+
+    struct InputAsked {
+        QString caption, prompt, initial;
+    };
+
+    // Scripted answers, taken from the front.
+    std::deque<bool> confirmAnswers;
+    std::deque<std::optional<QString>> inputAnswers; // nullopt = "Annuler"
+    std::deque<std::optional<FileChoice>> fileAnswers; // open, picture and save dialogs alike
+    std::deque<std::optional<ColorChoice>> colorAnswers;
+
+    // What was asked.
+    QStringList messages;
+    QStringList errors;
+    QStringList confirmations;
+    std::vector<InputAsked> inputs;
+    std::vector<FileDialogOptions> fileDialogs;
+    std::vector<ColorChoice> colorDialogs;
+};
+
+// Turns a class-library filter ("Desc|*.a;*.b|…") into Qt's name filters.
+QStringList qtNameFilters(const QString& filter);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+// The launcher's one existence test: an existing regular file (links
+// followed); false for a folder or a missing path.
+bool fileExists(const QString& path);
+
+// The part after the last '/', and the part up to and including it. On Linux
+// '/' is the only delimiter: a file name may hold ':' or '\'.
+QString fileNamePart(const QString& path);
+QString folderPart(const QString& path);
+
+// The folder of the running executable, with a trailing '/'. Tests point it
+// elsewhere with setExecutableDir.
+QString executableDir();
+void setExecutableDir(const QString& dir);
+// The full path of the running executable.
+QString executablePath();
