@@ -1,0 +1,38 @@
+#include "platform/paths.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(Paths, NameAndFolderPartsSplitAtTheLastSlashOnly)
+{
+    struct Case {
+        const char *path, *name, *folder;
+    } cases[] = {
+        {"/opt/outils/app", "app", "/opt/outils/"},
+        {"/a:b\\c", "a:b\\c", "/"},
+        {"relative", "relative", ""},
+        {"/dir/", "", "/dir/"},
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(fileNamePart(QString::fromUtf8(c.path)), QString::fromUtf8(c.name)) << c.path;
+        EXPECT_EQ(folderPart(QString::fromUtf8(c.path)), QString::fromUtf8(c.folder)) << c.path;
+    }
+}
+
+TEST(Paths, ExistenceIsTrueForFilesOnly)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("f.txt"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const QString link = dir.filePath(QStringLiteral("link"));
+    ASSERT_TRUE(QFile::link(file, link));
+    EXPECT_TRUE(fileExists(file));
+    EXPECT_TRUE(fileExists(link));
+    EXPECT_FALSE(fileExists(dir.path()));
+    EXPECT_FALSE(fileExists(dir.filePath(QStringLiteral("missing"))));
+    EXPECT_FALSE(fileExists(QString()));
+}
