@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+#include <vector>
+
+// A key combination the desktop delivers to us whatever application has the
+// focus: Control+F5, as the launcher uses it to bring its window back.
+// Identifiers are atoms interned for a name, so they never collide with
+// another program's.
+class HotKey : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // The identifier for `name` (an atom); 0 where the desktop has none.
+    virtual quint32 addAtom(const QString& name) = 0;
+    // Grabs Control+F5 under `id`, with and without the lock keys. False when
+    // another program holds it or there is no display to grab it on.
+    virtual bool registerHotKey(quint32 id) = 0;
+    // Releases the key registered under `id`; nothing when there is none.
+    virtual void unregisterHotKey(quint32 id) = 0;
+
+signals:
+    void pressed(quint32 id);
+};
+
+// Control+F5 grabbed on the X11 root window. Without an X11 connection
+// (offscreen, Wayland) every registration fails silently.
+class X11HotKey final : public HotKey {
+    Q_OBJECT
+public:
+    explicit X11HotKey(QObject* parent = nullptr);
+    ~X11HotKey() override;
+
+    quint32 addAtom(const QString& name) override;
+    bool registerHotKey(quint32 id) override;
+    void unregisterHotKey(quint32 id) override;
+
+private:
+    class Private;
+    std::unique_ptr<Private> d;
+};
+
+// Records registrations; a test presses the key with press().
+class FakeHotKey final : public HotKey {
+    Q_OBJECT
+public:
+    using HotKey::HotKey;
+
+    quint32 addAtom(const QString& name) override
+    {
+        atoms.push_back(name);
+        return atom;
+    }
+    bool registerHotKey(quint32 id) override
+    {
+        if (taken)
+            return false;
+        registered.push_back(id);
+        return true;
+    }
+    void unregisterHotKey(quint32 id) override { std::erase(registered, id); }
+    void press(quint32 id) { emit pressed(id); }
+
+    quint32 atom = 0xC123; // a string atom lies between 0xC000 and 0xFFFF
+    bool taken = false;    // another program holds Control+F5
+    QStringList atoms;
+    std::vector<quint32> registered;
+};
