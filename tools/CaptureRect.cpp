@@ -1,0 +1,167 @@
+#include "tools/CaptureRect.h"
+
+#include "platform/screen.h"
+#include "platform/services.h"
+#include "tools/marching_ants.h"
+
+#include <QClipboard>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPaintEvent>
+#include <QTimer>
+#include <algorithm>
+
+quint8 AntsPhase = kAntsStartPhase;
+
+namespace {
+
+constexpr int kTimerInterval = 100;
+
+void waitWithoutInput(std::chrono::milliseconds delay)
+{
+    if (delay.count() <= 0)
+        return;
+    QEventLoop loop;
+    QTimer::singleShot(delay, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+}
+
+} // namespace
+
+TCaptureRectForm::TCaptureRectForm(const Services& services, QWidget* owner)
+    : QDialog(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+{
+    setObjectName(QStringLiteral("CaptureRectForm"));
+    setWindowTitle(QStringLiteral("CaptureRectForm"));
+    setCursor(Qt::CrossCursor);
+    // The snapshot covers every pixel: no background fill, no flicker.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_NoSystemBackground);
+    Timer1 = new QTimer(this);
+    connect(Timer1, &QTimer::timeout, this, &TCaptureRectForm::Timer1Timer);
+    FormCreate(services);
+}
+
+void TCaptureRectForm::FormCreate(const Services& services)
+{
+    const QSize screenSize = services.screen ? services.screen->size() : QSize();
+    if (services.screen && !screenSize.isEmpty())
+        Snapshot = services.screen->grab(QRect(QPoint(0, 0), screenSize));
+    if (Snapshot.isNull() && !screenSize.isEmpty()) {
+        Snapshot = QImage(screenSize, QImage::Format_RGB32);
+        Snapshot.fill(Qt::black);
+    }
+    setGeometry(QRect(QPoint(0, 0), screenSize));
+    DragStartX = DragStartY = DragEndX = DragEndY = 0;
+    AntsPhase = kAntsStartPhase;
+    Timer1->setInterval(kTimerInterval);
+    Timer1->start();
+}
+
+void TCaptureRectForm::EraseBand()
+{
+    update(antsEraseFrame(dragStart(), dragEnd()));
+}
+
+void TCaptureRectForm::DrawBand()
+{
+    update(antsBandRegion(dragStart(), dragEnd()));
+}
+
+void TCaptureRectForm::FormMouseDown(Qt::MouseButton, QPoint pos)
+{
+    EraseBand();
+    DragStartX = DragEndX = pos.x();
+    DragStartY = DragEndY = pos.y();
+}
+
+void TCaptureRectForm::FormMouseMove(Qt::MouseButtons buttons, QPoint pos)
+{
+    if (!(buttons & Qt::LeftButton))
+        return;
+    EraseBand();
+    // Only the primary screen can be selected: a drag held beyond its edge
+    // stops at the edge (the end column and row lie outside the capture).
+    DragEndX = std::clamp(pos.x(), 0, Snapshot.width());
+    DragEndY = std::clamp(pos.y(), 0, Snapshot.height());
+    DrawBand();
+}
+
+void TCaptureRectForm::FormMouseUp(Qt::MouseButton button)
+{
+    if (button != Qt::LeftButton)
+        return;
+    if (DragStartX < DragEndX && DragStartY < DragEndY) {
+        // What the screen shows there is the snapshot, without the outline.
+        CaptureBitmap = Snapshot.copy(QRect(QPoint(DragStartX, DragStartY),
+                                            QPoint(DragEndX - 1, DragEndY - 1)));
+        EraseBand();
+    }
+    accept();
+}
+
+void TCaptureRectForm::Timer1Timer()
+{
+    AntsPhase = nextAntsPhase(AntsPhase);
+    DrawBand();
+}
+
+void TCaptureRectForm::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    const QRegion& region = event->region();
+    const QRect pictureRect = Snapshot.rect();
+    for (const QRect& rect : region) {
+        const QRect inside = rect & pictureRect;
+        if (inside != rect)
+            painter.fillRect(rect, Qt::black);
+        if (!inside.isEmpty())
+            painter.drawImage(inside.topLeft(), Snapshot, inside);
+    }
+    for (const std::vector<AntsPixel>& edge : antsOutline(dragStart(), dragEnd(), AntsPhase)) {
+        if (edge.empty())
+            continue;
+        const QRect span = QRect(edge.front().pos, edge.back().pos).normalized();
+        if (!region.intersects(span))
+            continue;
+        QImage strip(span.size(), QImage::Format_RGB32);
+        for (const AntsPixel& pixel : edge)
+            strip.setPixel(pixel.pos - span.topLeft(), pixel.color);
+        painter.drawImage(span.topLeft(), strip);
+    }
+}
+
+void TCaptureRectForm::mousePressEvent(QMouseEvent* event)
+{
+    FormMouseDown(event->button(), event->position().toPoint());
+}
+
+void TCaptureRectForm::mouseMoveEvent(QMouseEvent* event)
+{
+    FormMouseMove(event->buttons(), event->position().toPoint());
+}
+
+void TCaptureRectForm::mouseReleaseEvent(QMouseEvent* event)
+{
+    FormMouseUp(event->button());
+}
+
+void TCaptureRectForm::keyPressEvent(QKeyEvent* event)
+{
+    // The window takes no keys, Escape included: only a release ends it.
+    event->accept();
+}
+
+bool runScreenCapture(const Services& services, QWidget* owner, std::chrono::milliseconds delay)
+{
+    waitWithoutInput(delay);
+    TCaptureRectForm form(services, owner);
+    form.setWindowState(Qt::WindowFullScreen);
+    if (form.exec() != QDialog::Accepted)
+        return false;
+    waitWithoutInput(delay);
+    QGuiApplication::clipboard()->setImage(form.CaptureBitmap);
+    return true;
+}

@@ -1,0 +1,144 @@
+#include "tools/clipb.h"
+
+#include "platform/dialogs.h"
+#include "platform/errors.h"
+#include "platform/screen.h"
+#include "platform/services.h"
+#include "tools/clipb_size.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QToolButton>
+
+namespace {
+
+QFont pixelFont(const QString& family, int pixelSize, bool bold = false)
+{
+    QFont font(family);
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+Tclp::Tclp(const Services& services, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                         | Qt::MSWindowsFixedSizeDialogHint)
+    , m_dialogs(services.dialogs)
+    , m_screen(services.screen)
+{
+    setObjectName(QStringLiteral("clp"));
+    setWindowTitle(QStringLiteral("Presse-Papier"));
+    setFont(pixelFont(QStringLiteral("MS Sans Serif"), 11));
+    resize(kClpDesignerClientSize);
+
+    Image1 = new QLabel(this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setGeometry(QRect(QPoint(0, 0), kClpDesignerImageSize));
+
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setSizeGripEnabled(false);
+
+    SpeedButton1 = new QToolButton(this);
+    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
+    SpeedButton1->setText(QStringLiteral("Effacer"));
+    SpeedButton1->setToolTip(QStringLiteral("Vider le presse-papier"));
+    SpeedButton1->setCursor(Qt::PointingHandCursor);
+    SpeedButton1->setFont(pixelFont(QStringLiteral("Arial"), 11, true));
+    SpeedButton1->setFixedSize(49, 17);
+    connect(SpeedButton1, &QToolButton::clicked, this, &Tclp::SpeedButton1Click);
+
+    FormCreate();
+}
+
+void Tclp::FormCreate()
+{
+    // The button sits at the left end of the status bar, outside its layout.
+    SpeedButton1->setParent(StatusBar1);
+    SpeedButton1->move(3, 4);
+    SpeedButton1->show();
+}
+
+void Tclp::loadClipboardPicture()
+{
+    if (!clipboardHasPicture())
+        throw MirvaneError(QStringLiteral("Format de Presse-papiers incorrect"));
+    const QImage picture = QGuiApplication::clipboard()->image();
+    if (picture.isNull()) {
+        Image1->clear();
+        return;
+    }
+    Image1->setPixmap(QPixmap::fromImage(picture));
+    Image1->resize(picture.size());
+}
+
+void Tclp::FormShow()
+{
+    // The frame is known once the window exists, and a window manager may
+    // report it only later (a move follows): fit again when it changes.
+    const QSize frame = frameGeometry().size() - size();
+    if (frame == m_fittedFrame)
+        return;
+    m_fittedFrame = frame;
+    setFixedSize(clpClientSize(Image1->size(), frame));
+    const QSize screen = m_screen ? m_screen->size() : this->screen()->geometry().size();
+    const QSize outer = size() + frame;
+    move((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+}
+
+void Tclp::SpeedButton1Click()
+{
+    if (!m_dialogs)
+        return;
+    QWidget* previousParent = m_dialogs->parentWidget();
+    m_dialogs->setParentWidget(this);
+    const bool yes = m_dialogs->confirm(QStringLiteral("Vider le presse-papier ?"));
+    m_dialogs->setParentWidget(previousParent);
+    if (!yes)
+        return;
+    // Another program may have replaced the picture meanwhile: leave its data.
+    if (clipboardHasPicture())
+        QGuiApplication::clipboard()->clear();
+    Image1->clear();
+    close();
+}
+
+void Tclp::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void Tclp::moveEvent(QMoveEvent* event)
+{
+    QDialog::moveEvent(event);
+    if (isVisible())
+        FormShow();
+}
+
+void Tclp::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    StatusBar1->setGeometry(0, height() - kClpStatusBarHeight, width(), kClpStatusBarHeight);
+}
+
+bool clipboardHasPicture()
+{
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    return data && data->hasImage();
+}
+
+void showClipboardViewer(const Services& services, QWidget* owner)
+{
+    Tclp viewer(services, owner);
+    viewer.loadClipboardPicture();
+    viewer.exec();
+}
