@@ -123,7 +123,10 @@ void TCaptureRectForm::paintEvent(QPaintEvent* event)
     for (const std::vector<AntsPixel>& edge : antsOutline(dragStart(), dragEnd(), AntsPhase)) {
         if (edge.empty())
             continue;
-        const QRect span = QRect(edge.front().pos, edge.back().pos).normalized();
+        const QPoint a = edge.front().pos;
+        const QPoint b = edge.back().pos;
+        const QRect span(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
+                         QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
         if (!region.intersects(span))
             continue;
         QImage strip(span.size(), QImage::Format_RGB32);
