@@ -44,3 +44,17 @@ QString executablePath()
 {
     return QCoreApplication::applicationFilePath();
 }
+
+QString drivePart(const QString& path)
+{
+    if (path.size() >= 2 && path.at(1) == QLatin1Char(':'))
+        return path.left(2);
+    if (path.startsWith(QLatin1String("\\\\"))) {
+        const qsizetype server = path.indexOf(QLatin1Char('\\'), 2);
+        if (server < 0)
+            return path;
+        const qsizetype share = path.indexOf(QLatin1Char('\\'), server + 1);
+        return share < 0 ? path : path.left(share);
+    }
+    return {};
+}

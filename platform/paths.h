@@ -17,3 +17,7 @@ QString executableDir();
 void setExecutableDir(const QString& dir);
 // The full path of the running executable.
 QString executablePath();
+
+// The drive part of a path: "D:" for a drive path, "\\server\share" for a
+// network path, and the empty text otherwise (every POSIX path).
+QString drivePart(const QString& path);

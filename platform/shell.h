@@ -2,6 +2,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <optional>
 #include <vector>
 
 // The desktop shell as the launcher uses it: the default action on a file,
@@ -14,8 +15,13 @@ public:
     // `directory`; a document, folder or URL goes to the desktop's handler.
     // Returns whether the action could be started.
     virtual bool open(const QString& file, const QString& params, const QString& directory) = 0;
-    // Starts `program` with the command line `params` in `directory`.
-    virtual bool startProcess(const QString& program, const QString& params, const QString& directory) = 0;
+    // Starts `program` with the command line `params` in `directory`; gives
+    // the new process's id.
+    virtual std::optional<qint64> startProcess(const QString& program, const QString& params,
+                                               const QString& directory) = 0;
+    // Brings the windows of a process started before to the front; false when
+    // that process has ended.
+    virtual bool activateProcess(qint64 pid) = 0;
     // The icon the desktop shows for the file; null when there is none.
     virtual QIcon fileIcon(const QString& path) = 0;
     // An icon or picture file gives its own first image; any other file the
@@ -33,16 +39,24 @@ public:
         opened.push_back({file, params, directory});
         return openResult;
     }
-    bool startProcess(const QString& program, const QString& params, const QString& directory) override
+    std::optional<qint64> startProcess(const QString& program, const QString& params,
+                                       const QString& directory) override
     {
         started.push_back({program, params, directory});
-        return startResult;
+        return startResult ? std::optional<qint64>(1000 + static_cast<qint64>(started.size())) : std::nullopt;
+    }
+    bool activateProcess(qint64 pid) override
+    {
+        activated.push_back(pid);
+        return runningPids.contains(pid);
     }
     QIcon fileIcon(const QString& path) override;
     QIcon associatedIcon(const QString& path) override;
 
     std::vector<Call> opened;
     std::vector<Call> started;
+    std::vector<qint64> activated;
+    QList<qint64> runningPids;
     bool openResult = true;
     bool startResult = true;
     QStringList iconRequests;

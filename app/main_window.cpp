@@ -1,0 +1,263 @@
+#include "app/main_window.h"
+
+#include "app/toolbar_images.h"
+#include "components/ScrollBox.h"
+#include "components/bspAppExecBtn.h"
+#include "platform/autostart.h"
+#include "platform/errors.h"
+#include "platform/hint_timing.h"
+#include "platform/paths.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QMenu>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <cstdio>
+
+TForm1* Form1 = nullptr;
+std::vector<TbspRunAppBtn*> ButtonSlots;
+
+namespace {
+
+constexpr QSize kDesignedSize(200, 130);
+
+QFont designedFont()
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(11);
+    return font;
+}
+
+} // namespace
+
+TForm1::TForm1(const Services& services, QWidget* parent)
+    : QMainWindow(parent)
+    , m_services(services)
+{
+    Form1 = this;
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Mirvane"));
+    setFont(designedFont());
+    resize(kDesignedSize);
+    setMinimumSize(kDesignedSize);
+
+    createToolBar();
+    ScrollBox1 = new ScrollBox(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    setCentralWidget(ScrollBox1);
+    StatusBar1 = new QStatusBar(this);
+    StatusBar1->setSizeGripEnabled(true);
+    setStatusBar(StatusBar1);
+    createTrayMenu();
+
+    OpenDialog1.title = QStringLiteral("Sélectionner le fichier associé au bouton");
+    OpenDialog1.filter = QStringLiteral("Tous (*.*)|*.*");
+    OpenPicDlg.filter = QStringLiteral("Icône (*.ico), Bitmap (*.bmp)|*.ico;*.bmp|Tous (*.*)|*.*");
+
+    FormCreate();
+}
+
+TForm1::~TForm1()
+{
+    FormDestroy();
+    ButtonSlots.clear();
+    if (Form1 == this)
+        Form1 = nullptr;
+}
+
+void TForm1::createToolBar()
+{
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setIconSize(QSize(16, 16));
+    ToolBar1->setToolButtonStyle(Qt::ToolButtonIconOnly);
+    ToolBar1->setContentsMargins(1, 1, 1, 1);
+    ToolBar1->setAutoFillBackground(true);
+    addToolBar(Qt::TopToolBarArea, ToolBar1);
+
+    // "Short|Long": the tooltip, then the status bar's long hint.
+    auto addButton = [this](ToolImage image, const QString& hint, const char* name) {
+        const QStringList parts = hint.split(QLatin1Char('|'));
+        auto* action = new QAction(toolImage(image), parts.value(0), this);
+        action->setObjectName(QLatin1String(name));
+        action->setToolTip(parts.value(0));
+        action->setStatusTip(parts.value(1));
+        ToolBar1->addAction(action);
+        if (QWidget* button = ToolBar1->widgetForAction(action)) {
+            button->setCursor(Qt::PointingHandCursor);
+            button->setFixedHeight(23);
+        }
+        return action;
+    };
+    auto addSeparator = [this](int width) {
+        auto* gap = new QWidget(ToolBar1);
+        gap->setFixedWidth(width);
+        ToolBar1->addWidget(gap);
+    };
+
+    ToolButton1 = addButton(ToolImage::Add, QStringLiteral("Ajouter|Créer un nouveau bouton"), "ToolButton1");
+    addSeparator(8);
+    ToolButton4 = addButton(ToolImage::Arrange, QStringLiteral("Arranger|Ré-organiser les boutons"), "ToolButton4");
+    addSeparator(11);
+    move = addButton(ToolImage::Move, QStringLiteral("Déplacer/Renommer/Paramétrer|Propriétés des boutons"), "move");
+    kill = addButton(ToolImage::Delete, QStringLiteral("Supprimer|Détruire les boutons inutilisés"), "kill");
+    addSeparator(8);
+    ToolButton3 = addButton(ToolImage::Save, QStringLiteral("Enregistrer|Enregistrer la configuration"), "ToolButton3");
+    addSeparator(8);
+
+    // At most one of the two mode buttons is down; both may be up.
+    move->setCheckable(true);
+    kill->setCheckable(true);
+    modeGroup = new QActionGroup(this);
+    modeGroup->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+    modeGroup->addAction(move);
+    modeGroup->addAction(kill);
+
+    connect(ToolButton3, &QAction::triggered, this, [this] { guarded([this] { ToolButton3Click(); }); });
+}
+
+void TForm1::createTrayMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    Hideafterlaunch1 = new QAction(QStringLiteral("Cacher après lancement"), this);
+    Hideafterlaunch1->setObjectName(QStringLiteral("Hideafterlaunch1"));
+    Hideafterlaunch1->setCheckable(true);
+    Hideafterlaunch1->setChecked(true);
+}
+
+bool TForm1::guarded(const std::function<void()>& handler)
+{
+    return runHandler(*m_services.dialogs, handler);
+}
+
+void TForm1::FormCreate()
+{
+    SessionEnding = false;
+    const QString initialDir = drivePart(QDir::currentPath());
+    OpenDialog1.initialDir = initialDir;
+    OpenPicDlg.initialDir = initialDir;
+    setHintTiming(200, 10000);
+
+    if (!guarded([this] { LoadConfig(); }))
+        return;
+    // Registrations that need the loaded window come after the load.
+    m_created = true;
+}
+
+void TForm1::FormDestroy()
+{
+    m_created = false;
+}
+
+void TForm1::Quitter1Click()
+{
+    SaveConfig();
+    QCoreApplication::quit();
+}
+
+void TForm1::FormClose()
+{
+    Quitter1Click();
+}
+
+void TForm1::closeEvent(QCloseEvent* event)
+{
+    // A close that fails to save stays open, with the error shown.
+    if (guarded([this] { FormClose(); }))
+        event->accept();
+    else
+        event->ignore();
+}
+
+bool TForm1::WMQueryEndSession()
+{
+    SaveConfig();
+    return true;
+}
+
+void TForm1::WMEndSession(bool sessionEnds)
+{
+    if (!writeRunOnceEntry(executablePath()))
+        throw MirvaneError(QStringLiteral("Erreur à définition des données pour '%1'").arg(QStringLiteral("Mirvane")));
+    SessionEnding = sessionEnds;
+}
+
+void TForm1::endSessionAndQuit()
+{
+    // Nobody may be there to answer a message box at logout: failures go to
+    // the standard error stream, and the program ends all the same. A failed
+    // save has left the previous file whole.
+    auto report = [](const char* what) { std::fprintf(stderr, "mirvane: %s\n", what); };
+    try {
+        WMQueryEndSession();
+    } catch (const std::exception& e) {
+        report(e.what());
+    }
+    try {
+        WMEndSession(true);
+    } catch (const std::exception& e) {
+        report(e.what());
+    }
+    QCoreApplication::quit();
+}
+
+void TForm1::ToolButton3Click()
+{
+    SaveConfig();
+}
+
+void TForm1::SetColor(TColor color)
+{
+    m_color = color;
+    QPalette pal = ScrollBox1->palette();
+    pal.setColor(QPalette::Window, toQColor(color));
+    ScrollBox1->setPalette(pal);
+}
+
+void TForm1::HideToTray()
+{
+    hide();
+}
+
+QRect TForm1::normalPlacement() const
+{
+    if (isVisible() && windowState() == Qt::WindowNoState)
+        return frameGeometry();
+    return m_normalRect.isValid() ? m_normalRect : frameGeometry();
+}
+
+void TForm1::applyPlacement(const QRect& normal)
+{
+    // The rectangle is the outer one; the frame, once known, is taken off.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    QMainWindow::move(normal.topLeft());
+    resize(normal.size() - frame);
+    m_normalRect = normal;
+}
+
+void TForm1::rememberNormalPlacement()
+{
+    if (windowState() == Qt::WindowNoState && isVisible())
+        m_normalRect = frameGeometry();
+}
+
+void TForm1::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    rememberNormalPlacement();
+}
+
+void TForm1::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    rememberNormalPlacement();
+}

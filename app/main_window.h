@@ -1,0 +1,108 @@
+#pragma once
+
+#include "platform/dialogs.h"
+#include "platform/services.h"
+#include "platform/tcolor.h"
+
+#include <QMainWindow>
+#include <QRect>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QActionGroup;
+class QMenu;
+class QStatusBar;
+class QToolBar;
+class ScrollBox;
+class TbspRunAppBtn;
+
+// The main window: the tool bar, the board of launch buttons, the status bar;
+// owner of every launch button, the tray icon and the screen tools.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(const Services& services, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Designer components.
+    QToolBar* ToolBar1 = nullptr;
+    QAction* ToolButton1 = nullptr; // "Ajouter"
+    QAction* ToolButton4 = nullptr; // "Arranger"
+    QAction* move = nullptr;        // move mode (check button)
+    QAction* kill = nullptr;        // delete mode (check button)
+    QAction* ToolButton3 = nullptr; // "Enregistrer"
+    QActionGroup* modeGroup = nullptr;
+    ScrollBox* ScrollBox1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;    // the tray menu
+    QAction* Hideafterlaunch1 = nullptr;
+    FileDialogOptions OpenDialog1;
+    FileDialogOptions OpenPicDlg;
+
+    // Fields.
+    int DragOffsetX = 0;
+    int DragOffsetY = 0;
+    quint32 HotkeyAtom = 0;
+    bool SessionEnding = false;
+    TbspRunAppBtn* ContextButton = nullptr;
+
+    // Life cycle.
+    void FormCreate();
+    void Quitter1Click();
+    void FormClose();
+    void FormDestroy();
+    // The session end: the save asked for before it (true = "may end"), and
+    // the announcement itself, which leaves the once-only autostart entry.
+    bool WMQueryEndSession();
+    void WMEndSession(bool sessionEnds);
+    // SIGTERM/SIGHUP: both session-end steps, then the normal shutdown.
+    void endSessionAndQuit();
+
+    // Configuration file.
+    QString configPath() const;
+    void LoadConfig();
+    void SaveConfig();
+    void ToolButton3Click();
+
+    // Launch buttons.
+    // A launch button in the slot, with the standard set-up of a board button.
+    TbspRunAppBtn* createBoardButton(int slot, QPoint place, const QString& iconPath = QString());
+    // A chosen icon file drawn as the button's 33×33 glyph.
+    void drawCustomIcon(TbspRunAppBtn* button, const QString& iconPath);
+    void execf(TbspRunAppBtn* sender);
+    void HideToTray();
+
+    // The main window's colour; the board shows it.
+    TColor Color() const { return m_color; }
+    void SetColor(TColor color);
+
+    // The normal-state (restored) outer rectangle, also while hidden,
+    // minimized or maximized.
+    QRect normalPlacement() const;
+    void applyPlacement(const QRect& normal);
+
+    const Services& services() const { return m_services; }
+    // Runs an event handler; an error it raises goes to the standard error box.
+    bool guarded(const std::function<void()>& handler);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void createToolBar();
+    void createTrayMenu();
+    void rememberNormalPlacement();
+
+    Services m_services;
+    TColor m_color = clBtnFace;
+    QRect m_normalRect;
+    bool m_created = false;
+};
+
+// The one main window, set before its creation sequence runs.
+extern TForm1* Form1;
+// The slot table of launch buttons; slot 0 is never used. Not owning.
+extern std::vector<TbspRunAppBtn*> ButtonSlots;

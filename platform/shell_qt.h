@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/shell.h"
+
+// The desktop's shell: programs are started directly (their command line split
+// as a shell would, never run through one), everything else goes to the
+// desktop's default handler.
+class QtShell final : public Shell {
+public:
+    bool open(const QString& file, const QString& params, const QString& directory) override;
+    std::optional<qint64> startProcess(const QString& program, const QString& params,
+                                       const QString& directory) override;
+    bool activateProcess(qint64 pid) override;
+    QIcon fileIcon(const QString& path) override;
+    QIcon associatedIcon(const QString& path) override;
+};
+
+// Makes the desktop's icon theme available for file icons (the platform may
+// leave none set); call once after the application object exists.
+void setUpIconTheme();

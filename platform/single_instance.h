@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+// One instance per login session: an exclusive lock on a file in the user's
+// runtime folder, held until the process ends. The descriptor is close-on-exec
+// so that programs started by Mirvane never inherit the lock.
+enum class InstanceLock { Acquired, HeldElsewhere, Unavailable };
+
+InstanceLock acquireInstanceLock(const QString& name);
+// The folder of the lock file: $XDG_RUNTIME_DIR, or a private per-user
+// folder under the temporary directory.
+QString runtimeDir();
