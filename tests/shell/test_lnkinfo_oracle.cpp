@@ -1,0 +1,79 @@
+#include "link_cases.h"
+
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kLnkinfo = QStringLiteral("/usr/bin/lnkinfo");
+
+// lnkinfo's "Key<tabs>: value" lines.
+QHash<QString, QString> lnkinfoFields(const QByteArray& output)
+{
+    QHash<QString, QString> fields;
+    for (const QString& line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
+        const qsizetype colon = line.indexOf(QLatin1String(": "));
+        if (colon < 0 || !line.startsWith(QLatin1Char('\t')))
+            continue;
+        const QString key = line.left(colon).trimmed();
+        if (!fields.contains(key))
+            fields.insert(key, line.mid(colon + 2));
+    }
+    return fields;
+}
+
+// lnkinfo 20181227 decodes surrogate pairs wrongly; characters past the
+// basic plane are compared as placeholders.
+QString comparable(const QString& text)
+{
+    QString out;
+    for (char32_t c : text.toUcs4())
+        out += c > 0xFFFF ? QString(QChar(0xFFFD)) : QString::fromUcs4(&c, 1);
+    return out;
+}
+
+class LnkinfoReadsOurLinks : public testing::TestWithParam<LinkCase>
+{
+};
+
+TEST_P(LnkinfoReadsOurLinks, WithTheSameValues)
+{
+    if (!QFileInfo(kLnkinfo).isExecutable())
+        GTEST_SKIP() << "lnkinfo not installed";
+    const LinkCase& c = GetParam();
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("oracle.lnk"));
+    ASSERT_TRUE(CreateShellLink(file, c.target, c.description, c.workDir, c.arguments, c.iconPath, c.iconIndex,
+                                c.hotKey, c.state, c.idList));
+
+    QProcess lnkinfo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    lnkinfo.setProcessEnvironment(env);
+    lnkinfo.start(kLnkinfo, {file});
+    ASSERT_TRUE(lnkinfo.waitForFinished(20000));
+    ASSERT_EQ(lnkinfo.exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(lnkinfo.exitCode(), 0) << lnkinfo.readAllStandardError().toStdString();
+    const auto fields = lnkinfoFields(lnkinfo.readAllStandardOutput());
+
+    QString target = fields.value(QStringLiteral("Local path"));
+    if (target.isEmpty())
+        target = fields.value(QStringLiteral("Network path"));
+    if (target.isEmpty())
+        target = fields.value(QStringLiteral("Environment variables location"));
+    EXPECT_EQ(comparable(target), comparable(expectedPath(c)));
+    EXPECT_EQ(comparable(fields.value(QStringLiteral("Working directory"))), comparable(c.workDir));
+    EXPECT_EQ(comparable(fields.value(QStringLiteral("Command line arguments"))), comparable(c.arguments));
+    EXPECT_EQ(comparable(fields.value(QStringLiteral("Description"))), comparable(c.description));
+    EXPECT_EQ(comparable(fields.value(QStringLiteral("Icon location"))), comparable(c.iconPath));
+    EXPECT_EQ(fields.value(QStringLiteral("Icon index")).toInt(), c.iconIndex);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LnkinfoReadsOurLinks, testing::ValuesIn(linkCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
