@@ -35,15 +35,15 @@ constexpr qsizetype kMaxStringUnits = 0xFFFF;
 constexpr quint32 kDriveFixed = 3;
 
 // One string of a LinkInfo structure, Unicode when its Unicode offset is
-// given, else ANSI.
+// given, else ANSI. Both must lie whole inside the structure.
 std::optional<QString> linkInfoString(QByteArrayView info, quint32 ansiOffset,
                                       std::optional<quint32> unicodeOffset)
 {
-    if (unicodeOffset && *unicodeOffset != 0)
-        return le::utf16String(info, *unicodeOffset);
     const auto bytes = le::cString(info, ansiOffset);
     if (!bytes)
         return std::nullopt;
+    if (unicodeOffset && *unicodeOffset != 0)
+        return le::utf16String(info, *unicodeOffset);
     return decodeAnsi(*bytes);
 }
 
