@@ -134,6 +134,11 @@ bool QtTrayIcon::hostAvailable() const
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
+QRect QtTrayIcon::iconGeometry() const
+{
+    return m_tray->geometry();
+}
+
 void QtTrayIcon::updateHost()
 {
     m_tray->setIcon(icon());

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
@@ -55,6 +56,8 @@ public:
 
     // Whether the desktop shows icons like ours now.
     virtual bool hostAvailable() const = 0;
+    // Where the icon is on the screen; empty while it is not docked.
+    virtual QRect iconGeometry() const { return {}; }
 
 protected:
     // The host shows the current settings.
@@ -90,6 +93,7 @@ public:
     ~QtTrayIcon() override;
 
     bool hostAvailable() const override;
+    QRect iconGeometry() const override;
 
 protected:
     void updateHost() override;

@@ -1,0 +1,74 @@
+# Shared by the real-X test scripts: an Xvfb of our own on a free display,
+# probes driven through fifos, and cleanup on every way out.
+# Source it, then call start_xvfb.
+
+work=$(mktemp -d)
+xvfb_pid=
+bg_pids=()
+cleanup() {
+    for fd in 3 4 5 6 7 8; do eval "exec $fd>&-" 2>/dev/null; done
+    for pid in "${bg_pids[@]}"; do kill "$pid" 2>/dev/null; done
+    [[ -n $xvfb_pid ]] && kill "$xvfb_pid" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+fail() {
+    echo "FAIL: $*"
+    for f in "$work"/*.out "$work"/*.err "$work"/*.log; do
+        [[ -s $f ]] && { echo "--- ${f##*/}"; cat "$f"; }
+    done
+    exit 1
+}
+
+require() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+    done
+}
+
+# Waits (up to 10 s) until `cmd...` succeeds.
+wait_until() {
+    for _ in $(seq 200); do "$@" && return 0; sleep 0.05; done
+    return 1
+}
+
+# A display number nobody uses; another run may take the same one at the same
+# moment, so a server that dies at start sends us to the next number.
+start_xvfb() {
+    local n
+    for n in $(seq 90 99); do
+        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
+        Xvfb ":$n" -nolisten tcp -screen 0 640x480x24 >"$work/xvfb.log" 2>&1 &
+        xvfb_pid=$!
+        if wait_until test -S "/tmp/.X11-unix/X$n" && kill -0 "$xvfb_pid" 2>/dev/null; then
+            export DISPLAY=":$n"
+            break
+        fi
+        kill "$xvfb_pid" 2>/dev/null
+        wait "$xvfb_pid" 2>/dev/null
+        xvfb_pid=
+    done
+    [[ -n $xvfb_pid ]] || fail "no free display between :90 and :99"
+    wait_until xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
+    export QT_QPA_PLATFORM=xcb
+}
+
+# start_probe NAME FD PROGRAM [ARGS...]: PROGRAM reads commands from FD and
+# writes to NAME.out; its pid is last in bg_pids.
+start_probe() {
+    local name=$1 fd=$2
+    shift 2
+    mkfifo "$work/$name.in"
+    "$@" <"$work/$name.in" >"$work/$name.out" 2>"$work/$name.err" &
+    bg_pids+=($!)
+    eval "exec $fd>\"\$work/\$name.in\""
+}
+
+# count NAME WORD: how many lines of NAME.out are exactly WORD.
+count() { grep -cx "$2" "$work/$1.out" 2>/dev/null || true; }
+has_count() { [[ $(count "$1" "$2") -ge $3 ]]; }
+# expect NAME WORD N: the probe has said WORD at least N times within 10 s.
+expect() { wait_until has_count "$1" "$2" "$3" || fail "$1 did not say '$2' $3 time(s)"; }
