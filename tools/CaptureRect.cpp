@@ -3,6 +3,7 @@
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "tools/marching_ants.h"
+#include "tools/paint_rects.h"
 
 #include <QClipboard>
 #include <QEventLoop>
@@ -18,6 +19,23 @@ quint8 AntsPhase = kAntsStartPhase;
 namespace {
 
 constexpr int kTimerInterval = 100;
+
+// Qt's raster engine hands a blit of about a hundred rows or more to its
+// thread pool. For the 1- and 2-pixel columns along the outline, waking the
+// pool costs far more than the copy, so thin columns go in short pieces.
+void drawImagePart(QPainter& painter, QPoint target, const QImage& image, const QRect& source)
+{
+    constexpr int kThinWidth = 16;
+    constexpr int kPieceRows = 64;
+    if (source.width() >= kThinWidth) {
+        painter.drawImage(target, image, source);
+        return;
+    }
+    for (int y = 0; y < source.height(); y += kPieceRows) {
+        const int rows = std::min(kPieceRows, source.height() - y);
+        painter.drawImage(target + QPoint(0, y), image, QRect(source.x(), source.y() + y, source.width(), rows));
+    }
+}
 
 void waitWithoutInput(std::chrono::milliseconds delay)
 {
@@ -112,13 +130,15 @@ void TCaptureRectForm::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QRegion& region = event->region();
+    // The outline covers its own pixels: the snapshot goes only around it.
+    const QRegion background = region - antsBandRegion(dragStart(), dragEnd());
     const QRect pictureRect = Snapshot.rect();
-    for (const QRect& rect : region) {
+    for (const QRect& rect : paintRects(background)) {
         const QRect inside = rect & pictureRect;
         if (inside != rect)
             painter.fillRect(rect, Qt::black);
         if (!inside.isEmpty())
-            painter.drawImage(inside.topLeft(), Snapshot, inside);
+            drawImagePart(painter, inside.topLeft(), Snapshot, inside);
     }
     for (const std::vector<AntsPixel>& edge : antsOutline(dragStart(), dragEnd(), AntsPhase)) {
         if (edge.empty())
@@ -130,9 +150,13 @@ void TCaptureRectForm::paintEvent(QPaintEvent* event)
         if (!region.intersects(span))
             continue;
         QImage strip(span.size(), QImage::Format_RGB32);
-        for (const AntsPixel& pixel : edge)
-            strip.setPixel(pixel.pos - span.topLeft(), pixel.color);
-        painter.drawImage(span.topLeft(), strip);
+        auto* pixels = reinterpret_cast<QRgb*>(strip.bits());
+        const qsizetype stride = strip.bytesPerLine() / qsizetype(sizeof(QRgb));
+        for (const AntsPixel& pixel : edge) {
+            const QPoint p = pixel.pos - span.topLeft();
+            pixels[p.y() * stride + p.x()] = pixel.color;
+        }
+        drawImagePart(painter, span.topLeft(), strip, strip.rect());
     }
 }
 

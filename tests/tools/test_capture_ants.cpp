@@ -1,4 +1,5 @@
 #include "tools/marching_ants.h"
+#include "tools/paint_rects.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -202,5 +203,31 @@ TEST(AntsEraseFrame, TwoPixelFrameOrWholeGrownRectangle)
         for (const QRect& r : frame)
             area += r.width() * r.height();
         EXPECT_EQ(area, row.area);
+    }
+}
+
+TEST(PaintRects, JoinsTheRowsOfAFrameIntoFewRectanglesCoveringItExactly)
+{
+    const std::vector<QRegion> regions = {
+        antsEraseFrame({400, 200}, {1400, 1000}),
+        antsBandRegion({400, 200}, {1400, 1000}),
+        antsEraseFrame({100, 100}, {300, 250}) + antsEraseFrame({100, 100}, {250, 200}),
+        QRegion(0, 0, 1920, 1080) - antsBandRegion({400, 200}, {1400, 1000}),
+        QRegion(),
+    };
+    for (const QRegion& region : regions) {
+        const std::vector<QRect> rects = paintRects(region);
+        QRegion joined;
+        qint64 area = 0;
+        for (const QRect& r : rects) {
+            joined += r;
+            area += qint64(r.width()) * r.height();
+        }
+        EXPECT_EQ(joined, region);
+        qint64 regionArea = 0;
+        for (const QRect& r : region)
+            regionArea += qint64(r.width()) * r.height();
+        EXPECT_EQ(area, regionArea) << "rectangles overlap";
+        EXPECT_LE(rects.size(), 12u);
     }
 }

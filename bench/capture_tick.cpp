@@ -1,0 +1,140 @@
+// One timer tick of the capture window against a repaint of the whole window,
+// with a 1000×800 selection on a 1920×1080 snapshot. The tick repaints the
+// outline's pixels only, so it should cost a small fraction of the whole.
+#include "platform/dialogs.h"
+#include "platform/screen.h"
+#include "platform/services.h"
+#include "tools/CaptureRect.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+class PaintCounter : public QObject {
+public:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+struct CaptureScene {
+    CaptureScene()
+    {
+        QImage picture(1920, 1080, QImage::Format_RGB32);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixel(x, y, qRgb(x & 0xFF, y & 0xFF, (x ^ y) & 0xFF));
+        screen.picture = picture;
+        form = std::make_unique<TCaptureRectForm>(services);
+        form->Timer1->stop();
+        form->show();
+        form->installEventFilter(&counter);
+        send(QEvent::MouseButtonPress, {400, 200}, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, {1400, 1000}, Qt::NoButton, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    void send(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons buttons)
+    {
+        QMouseEvent event(type, QPointF(pos), QPointF(pos), button, buttons, Qt::NoModifier);
+        QApplication::sendEvent(form.get(), &event);
+    }
+
+    // What the event loop does after a tick: deliver the pending repaint.
+    void tick()
+    {
+        form->Timer1Timer();
+        QCoreApplication::sendPostedEvents(form.get(), QEvent::UpdateRequest);
+    }
+
+    void fullRepaint()
+    {
+        form->update();
+        QCoreApplication::sendPostedEvents(form.get(), QEvent::UpdateRequest);
+    }
+
+    FakeScreen screen;
+    FakeDialogs dialogs;
+    Services services{nullptr, &dialogs, &screen};
+    std::unique_ptr<TCaptureRectForm> form;
+    PaintCounter counter;
+};
+
+CaptureScene& scene()
+{
+    static CaptureScene instance;
+    return instance;
+}
+
+void checkPainted(benchmark::State& state, int before)
+{
+    if (scene().counter.paints - before < int(state.iterations()))
+        state.SkipWithError("the window was not repainted on every step");
+}
+
+void BM_TimerTickRepaint(benchmark::State& state)
+{
+    const int before = scene().counter.paints;
+    for (auto _ : state)
+        scene().tick();
+    checkPainted(state, before);
+}
+BENCHMARK(BM_TimerTickRepaint);
+
+void BM_WholeWindowRepaint(benchmark::State& state)
+{
+    const int before = scene().counter.paints;
+    for (auto _ : state)
+        scene().fullRepaint();
+    checkPainted(state, before);
+}
+BENCHMARK(BM_WholeWindowRepaint);
+
+// CPU time of this thread: other processes on the machine do not count.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Both steps side by side in each iteration; the counter is the tick's share.
+void BM_TickOverWholeRepaint(benchmark::State& state)
+{
+    double tickTime = 0;
+    double fullTime = 0;
+    for (auto _ : state) {
+        const double t0 = threadSeconds();
+        scene().tick();
+        const double t1 = threadSeconds();
+        scene().fullRepaint();
+        const double t2 = threadSeconds();
+        tickTime += t1 - t0;
+        fullTime += t2 - t1;
+    }
+    state.counters["tick_over_full"] = fullTime > 0 ? tickTime / fullTime : 0;
+}
+BENCHMARK(BM_TickOverWholeRepaint);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
