@@ -161,6 +161,7 @@ void TForm1::FormDestroy()
 void TForm1::Quitter1Click()
 {
     SaveConfig();
+    emit terminating();
     QCoreApplication::quit();
 }
 
@@ -207,6 +208,7 @@ void TForm1::endSessionAndQuit()
     } catch (const std::exception& e) {
         report(e.what());
     }
+    emit terminating();
     QCoreApplication::quit();
 }
 

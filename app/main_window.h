@@ -86,6 +86,10 @@ public:
     // Runs an event handler; an error it raises goes to the standard error box.
     bool guarded(const std::function<void()>& handler);
 
+signals:
+    // The program is about to end through the normal shutdown.
+    void terminating();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

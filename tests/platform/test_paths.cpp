@@ -36,3 +36,11 @@ TEST(Paths, ExistenceIsTrueForFilesOnly)
     EXPECT_FALSE(fileExists(dir.filePath(QStringLiteral("missing"))));
     EXPECT_FALSE(fileExists(QString()));
 }
+
+TEST(Paths, DrivePartOfWindowsAndPosixPaths)
+{
+    EXPECT_EQ(drivePart(QStringLiteral("D:\\Travail\\Projets")), QStringLiteral("D:"));
+    EXPECT_EQ(drivePart(QStringLiteral("\\\\serveur\\partage\\dossier\\sous")), QStringLiteral("\\\\serveur\\partage"));
+    EXPECT_EQ(drivePart(QStringLiteral("\\\\serveur\\partage")), QStringLiteral("\\\\serveur\\partage"));
+    EXPECT_EQ(drivePart(QStringLiteral("/home/moi/travail")), QString());
+}

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Mirvane needs to build, run and test.
+# Uses sudo only when not root; installs only what is missing.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libjpeg-dev libxcb1-dev fonts-liberation xdg-utils adwaita-icon-theme
+  xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick trayer liblnk-utils
+  clang libclang-rt-14-dev
+)
+if [ "${1:-}" = "--run-only" ]; then
+  packages=(g++ cmake ninja-build pkg-config qt6-base-dev libjpeg-dev libxcb1-dev fonts-liberation
+            xdg-utils adwaita-icon-theme xvfb xauth x11-utils x11-xserver-utils imagemagick trayer)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y --no-install-recommends "${missing[@]}"

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/main_window.h"
+#include "components/ScrollBox.h"
+#include "components/bspAppExecBtn.h"
+#include "platform/dialogs.h"
+#include "platform/paths.h"
+#include "platform/profile.h"
+#include "platform/screen.h"
+#include "platform/shell.h"
+#include "test_util.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+// A main window on fakes, its executable folder a fresh temporary folder.
+class FormTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        setExecutableDir(dir.path());
+    }
+    void TearDown() override
+    {
+        form.reset();
+        setExecutableDir(QString());
+    }
+
+    TForm1& start(const QByteArray& ini = QByteArray())
+    {
+        if (!ini.isNull())
+            writeFile(iniPath(), ini);
+        form = std::make_unique<TForm1>(Services{&shell, &dialogs, &screen});
+        return *form;
+    }
+
+    QString iniPath() const { return dir.filePath(QStringLiteral("mirvane.ini")); }
+    QString path(const QString& name) const { return dir.filePath(name); }
+    // A file in the temporary folder, made on the spot.
+    QString makeFile(const QString& name)
+    {
+        writeFile(path(name), "x");
+        return path(name);
+    }
+    Profile saved() const { return Profile::load(iniPath()); }
+    QString savedValue(const char* key) const
+    {
+        return saved().readString(QStringLiteral("boutons"), QString::fromUtf8(key), QStringLiteral("<absent>"));
+    }
+    QPoint placeOf(const TbspRunAppBtn* button) const { return form->ScrollBox1->placeOf(button); }
+
+    QTemporaryDir dir;
+    FakeShell shell;
+    FakeDialogs dialogs;
+    FakeScreen screen;
+    std::unique_ptr<TForm1> form;
+};

@@ -1,0 +1,226 @@
+#include "form_fixture.h"
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFile>
+
+namespace {
+
+QByteArray iniWithButtons(const QStringList& files, int nb)
+{
+    QByteArray ini = "[boutons]\n";
+    for (int i = 0; i < files.size(); ++i) {
+        const QByteArray n = QByteArray::number(i + 1);
+        ini += "b#" + n + "=" + files[i].toUtf8() + "\nh#" + n + "=Titre " + n + "\npx" + n + "=" +
+               QByteArray::number(38 * i) + "\n";
+    }
+    ini += "nb=" + QByteArray::number(nb) + "\n";
+    return ini;
+}
+
+std::vector<int> filledSlots()
+{
+    std::vector<int> filled;
+    for (std::size_t i = 0; i < ButtonSlots.size(); ++i)
+        if (ButtonSlots[i])
+            filled.push_back(static_cast<int>(i));
+    return filled;
+}
+
+} // namespace
+
+TEST_F(FormTest, MissingFileGivesTheDefaults)
+{
+    TForm1& f = start();
+    EXPECT_EQ(f.Color(), clBtnFace);
+    EXPECT_TRUE(f.Hideafterlaunch1->isChecked());
+    EXPECT_EQ(f.size(), QSize(200, 130));
+    EXPECT_TRUE(filledSlots().empty());
+    ASSERT_FALSE(ButtonSlots.empty());
+
+    f.SaveConfig();
+    const Profile p = saved();
+    EXPECT_EQ(p.readString(u"app"_qs, u"color"_qs), u"-2147483633"_qs);
+    EXPECT_EQ(p.readString(u"app"_qs, u"hide"_qs), u"1"_qs);
+    EXPECT_EQ(p.keys(u"boutons"_qs), QStringList{u"nb"_qs});
+    EXPECT_EQ(p.readInteger(u"boutons"_qs, u"nb"_qs, -1), 0);
+}
+
+TEST_F(FormTest, PlacementKeysHoldTheRightAndBottomEdges)
+{
+    TForm1& f = start("[app]\ntop=50\nleft=100\nwidth=400\nheight=300\n");
+    EXPECT_EQ(f.normalPlacement(), QRect(100, 50, 300, 250));
+    f.SaveConfig();
+    const Profile p = saved();
+    EXPECT_EQ(p.keys(u"app"_qs), (QStringList{u"top"_qs, u"left"_qs, u"width"_qs, u"height"_qs, u"color"_qs, u"hide"_qs}));
+    EXPECT_EQ(p.readInteger(u"app"_qs, u"left"_qs, 0), 100);
+    EXPECT_EQ(p.readInteger(u"app"_qs, u"top"_qs, 0), 50);
+    EXPECT_EQ(p.readInteger(u"app"_qs, u"width"_qs, 0), 400);
+    EXPECT_EQ(p.readInteger(u"app"_qs, u"height"_qs, 0), 300);
+}
+
+TEST_F(FormTest, PlacementSummingToZeroIsNotApplied)
+{
+    TForm1& f = start("[app]\nleft=-100\ntop=100\nwidth=0\nheight=0\n");
+    EXPECT_EQ(f.size(), QSize(200, 130));
+    EXPECT_NE(f.pos(), QPoint(-100, 100));
+}
+
+TEST_F(FormTest, HiddenWindowSavesItsRestoredRectangle)
+{
+    TForm1& f = start("[app]\ntop=50\nleft=100\nwidth=400\nheight=300\n");
+    f.show();
+    f.hide();
+    f.SaveConfig();
+    EXPECT_EQ(saved().readInteger(u"app"_qs, u"width"_qs, 0), 400);
+    EXPECT_EQ(saved().readInteger(u"app"_qs, u"height"_qs, 0), 300);
+}
+
+TEST_F(FormTest, AppValuesAreReadWithTheirDefaults)
+{
+    struct Case {
+        const char* ini;
+        TColor color;
+        bool hide;
+    } cases[] = {
+        {"[app]\ncolor=255\nhide=0\n", 255, false},
+        {"[app]\ncolor=$00FF00\nhide=2\n", 0x00FF00, true},
+        {"[app]\ncolor=rouge\nhide=oui\n", clBtnFace, true},
+        {"[app]\ncolor=\nhide=\n", clBtnFace, true},
+    };
+    for (const Case& c : cases) {
+        TForm1& f = start(c.ini);
+        EXPECT_EQ(f.Color(), c.color) << c.ini;
+        EXPECT_EQ(f.Hideafterlaunch1->isChecked(), c.hide) << c.ini;
+        form.reset();
+    }
+}
+
+TEST_F(FormTest, SavingRenumbersTheFilledSlots)
+{
+    const QString a = makeFile(u"a"_qs), b = makeFile(u"b"_qs), c = makeFile(u"c"_qs), d = makeFile(u"d"_qs);
+    TForm1& f = start(iniWithButtons({a, b, c, d}, 4));
+    EXPECT_EQ(filledSlots(), (std::vector<int>{1, 2, 3, 4}));
+    // Slot 2 emptied, as a deletion leaves it.
+    delete ButtonSlots[2];
+    ButtonSlots[2] = nullptr;
+    f.SaveConfig();
+
+    EXPECT_EQ(saved().keys(u"boutons"_qs),
+              (QStringList{u"b#1"_qs, u"h#1"_qs, u"par#1"_qs, u"ic#1"_qs, u"px1"_qs, u"py1"_qs, u"b#2"_qs, u"h#2"_qs,
+                           u"par#2"_qs, u"ic#2"_qs, u"px2"_qs, u"py2"_qs, u"b#3"_qs, u"h#3"_qs, u"par#3"_qs,
+                           u"ic#3"_qs, u"px3"_qs, u"py3"_qs, u"nb"_qs}));
+    EXPECT_EQ(savedValue("b#2"), c);
+    EXPECT_EQ(savedValue("h#2"), u"Titre 3"_qs);
+    EXPECT_EQ(savedValue("px2"), u"76"_qs);
+    EXPECT_EQ(savedValue("par#1"), u""_qs);
+    EXPECT_EQ(savedValue("nb"), u"3"_qs);
+
+    form.reset();
+    start();
+    EXPECT_EQ(filledSlots(), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(ButtonSlots[2]->FileName(), c);
+    EXPECT_EQ(placeOf(ButtonSlots[2]), QPoint(76, 0));
+}
+
+TEST_F(FormTest, MissingEntriesLeaveTheirSlotEmpty)
+{
+    const QString a = makeFile(u"a"_qs);
+    start("[boutons]\nb#1=" + a.toUtf8() + "\nb#2=\nb#3=" + a.toUtf8() + "\nb#4=" + a.toUtf8() + "\nnb=3\n");
+    EXPECT_EQ(filledSlots(), (std::vector<int>{1, 3}));
+    form->SaveConfig();
+    EXPECT_EQ(savedValue("nb"), u"2"_qs);
+    EXPECT_EQ(savedValue("b#3"), u"<absent>"_qs);
+}
+
+TEST_F(FormTest, HugeOrNegativeCountsStayWithinTheStoredEntries)
+{
+    const QString a = makeFile(u"a"_qs);
+    QElapsedTimer timer;
+    timer.start();
+    start("[boutons]\nb#1=" + a.toUtf8() + "\nb#2=" + a.toUtf8() + "\nnb=2147483647\n");
+    EXPECT_EQ(ButtonSlots.size(), 3u);
+    EXPECT_EQ(filledSlots(), (std::vector<int>{1, 2}));
+    form.reset();
+
+    start("[boutons]\nb#1=" + a.toUtf8() + "\nnb=-5\n");
+    EXPECT_EQ(ButtonSlots.size(), 1u);
+    EXPECT_TRUE(filledSlots().empty());
+}
+
+TEST_F(FormTest, EntriesWithoutTheirFileAreDisabledAndKept)
+{
+    const QString a = makeFile(u"a"_qs);
+    const QString icon = makeFile(u"icone.ico"_qs);
+    start("[boutons]\nb#1=" + dir.path().toUtf8() + "\nh#1=Dossier\nb#2=/nulle/part\nic#2=" + icon.toUtf8() +
+          "\nb#3=  " + a.toUtf8() + "  \nh#3=\"  Titre  \"\nic#3=/absent.ico\nnb=3\n");
+    TbspRunAppBtn* folder = ButtonSlots[1];
+    TbspRunAppBtn* missing = ButtonSlots[2];
+    TbspRunAppBtn* file = ButtonSlots[3];
+    EXPECT_FALSE(folder->isEnabled());
+    EXPECT_EQ(folder->Caption(), u"Vide"_qs);
+    EXPECT_TRUE(folder->Glyph().isNull());
+    EXPECT_FALSE(missing->isEnabled());
+    EXPECT_TRUE(missing->Glyph().isNull()) << "a chosen icon is not drawn for a missing file";
+    EXPECT_TRUE(file->isEnabled());
+    EXPECT_EQ(file->Caption(), QString());
+    EXPECT_EQ(file->FileName(), a);
+    EXPECT_EQ(file->Hint(), u"  Titre  "_qs);
+    EXPECT_EQ(file->Glyph().size(), QSize(33, 33)) << "a missing icon file leaves the file's own icon";
+
+    form->SaveConfig();
+    EXPECT_EQ(savedValue("b#2"), u"/nulle/part"_qs);
+    EXPECT_EQ(savedValue("ic#2"), icon);
+}
+
+TEST_F(FormTest, ChosenIconFileIsDrawnForAnExistingFile)
+{
+    const QString a = makeFile(u"a"_qs);
+    const QString icon = makeFile(u"icone.ico"_qs);
+    start("[boutons]\nb#1=" + a.toUtf8() + "\nic#1=" + icon.toUtf8() + "\nnb=1\n");
+    TbspRunAppBtn* button = ButtonSlots[1];
+    EXPECT_FALSE(button->UseFileIcon());
+    ASSERT_EQ(button->Glyph().size(), QSize(33, 33));
+    // The fake shell draws associated icons blue and file icons red.
+    EXPECT_EQ(button->Glyph().toImage().pixelColor(16, 16), QColor(Qt::blue));
+}
+
+TEST_F(FormTest, ForeignSectionsAndKeysSurviveASave)
+{
+    start("; notes\n[app]\nperso=1\n[ailleurs]\nx=y\n[boutons]\nautre=perdu\nnb=0\n");
+    form->SaveConfig();
+    const Profile p = saved();
+    EXPECT_EQ(p.readString(u"app"_qs, u"perso"_qs), u"1"_qs);
+    EXPECT_EQ(p.readString(u"ailleurs"_qs, u"x"_qs), u"y"_qs);
+    EXPECT_FALSE(p.value(u"boutons"_qs, u"autre"_qs).has_value());
+    EXPECT_TRUE(readFile(iniPath()).startsWith("; notes\n"));
+}
+
+TEST_F(FormTest, LongAndQuotedTitlesComeBackAsTheProfileGivesThem)
+{
+    const QString a = makeFile(u"a"_qs);
+    start("[boutons]\nb#1=" + a.toUtf8() + "\nnb=1\n");
+    ButtonSlots[1]->SetHint(QString(3000, u'T'));
+    form->SaveConfig();
+    form.reset();
+    start();
+    EXPECT_EQ(ButtonSlots[1]->Hint().size(), 2047);
+}
+
+TEST_F(FormTest, FailedSaveReportsTheFileAndStopsTheCaller)
+{
+    TForm1& f = start();
+    QDir().mkpath(iniPath()); // a folder where the file should be
+    bool quitRequested = false;
+    QObject::connect(&f, &TForm1::terminating, [&] { quitRequested = true; });
+
+    EXPECT_FALSE(f.guarded([&] { f.Quitter1Click(); }));
+    EXPECT_FALSE(f.guarded([&] { f.WMQueryEndSession(); }));
+    ASSERT_EQ(dialogs.errors.size(), 2);
+    EXPECT_EQ(dialogs.errors[0], u"Impossible d'écrire dans "_qs + iniPath());
+    EXPECT_FALSE(quitRequested);
+
+    QDir().rmdir(iniPath());
+    EXPECT_TRUE(f.guarded([&] { f.Quitter1Click(); }));
+    EXPECT_TRUE(quitRequested);
+}

@@ -1,0 +1,46 @@
+#include "form_fixture.h"
+
+#include <QAction>
+#include <QTest>
+
+TEST_F(FormTest, ExecfSplitsTheFileOnlyWhenThereIsACommandLine)
+{
+    const QString app = makeFile(u"app"_qs);
+    TForm1& f = start("[app]\nhide=0\n[boutons]\nb#1=" + app.toUtf8() + "\npar#1=-x\nb#2=" + app.toUtf8() + "\nnb=2\n");
+    f.execf(ButtonSlots[1]);
+    f.execf(ButtonSlots[2]);
+    ASSERT_EQ(shell.opened.size(), 2u);
+    EXPECT_EQ(shell.opened[0].file, u"app"_qs);
+    EXPECT_EQ(shell.opened[0].params, u"-x"_qs);
+    EXPECT_EQ(shell.opened[0].directory, dir.path() + u'/');
+    EXPECT_EQ(shell.opened[1].file, app);
+    EXPECT_EQ(shell.opened[1].params, QString());
+    EXPECT_EQ(shell.opened[1].directory, QString());
+}
+
+TEST_F(FormTest, AClickLaunchesThroughExecfAndHidesEvenWhenTheOpenFails)
+{
+    const QString app = makeFile(u"app"_qs);
+    TForm1& f = start("[boutons]\nb#1=" + app.toUtf8() + "\nnb=1\n");
+    f.show();
+    shell.openResult = false;
+    QTest::mouseClick(ButtonSlots[1], Qt::LeftButton);
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_TRUE(shell.started.empty()) << "a board button never starts its file itself";
+    EXPECT_FALSE(f.isVisible());
+
+    f.Hideafterlaunch1->setChecked(false);
+    f.show();
+    QTest::mouseClick(ButtonSlots[1], Qt::LeftButton);
+    EXPECT_TRUE(f.isVisible());
+}
+
+TEST_F(FormTest, AFolderGetsNoIconButStillOpens)
+{
+    TForm1& f = start("[boutons]\nb#1=" + dir.path().toUtf8() + "\nnb=1\n");
+    ButtonSlots[1]->setEnabled(true);
+    f.execf(ButtonSlots[1]);
+    EXPECT_TRUE(ButtonSlots[1]->Glyph().isNull());
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_EQ(shell.opened[0].file, dir.path());
+}
