@@ -11,16 +11,24 @@ namespace {
 constexpr int kMaxHintLength = 127;
 }
 
-TrayIcon::TrayIcon(QWidget* mainWindow, QObject* parent) : QObject(parent), m_mainWindow(mainWindow)
+TrayIcon::TrayIcon(QWidget* mainWindow, QObject* parent) : QObject(parent)
 {
     m_leftPress.setSingleShot(true);
     m_leftPress.setInterval(QApplication::doubleClickInterval());
     connect(&m_leftPress, &QTimer::timeout, this, [this] { popup(m_leftPressPos); });
-    if (m_mainWindow)
-        m_mainWindow->installEventFilter(this);
+    setMainWindow(mainWindow);
 }
 
 TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::setMainWindow(QWidget* mainWindow)
+{
+    if (m_mainWindow)
+        m_mainWindow->removeEventFilter(this);
+    m_mainWindow = mainWindow;
+    if (m_mainWindow)
+        m_mainWindow->installEventFilter(this);
+}
 
 void TrayIcon::setIcon(const QIcon& icon)
 {

@@ -21,8 +21,11 @@ class TrayIcon : public QObject {
     Q_OBJECT
 public:
     // `mainWindow` is the window HideToTray and ShowFromTray act on.
-    explicit TrayIcon(QWidget* mainWindow, QObject* parent = nullptr);
+    explicit TrayIcon(QWidget* mainWindow = nullptr, QObject* parent = nullptr);
     ~TrayIcon() override;
+
+    void setMainWindow(QWidget* mainWindow);
+    QWidget* mainWindow() const { return m_mainWindow; }
 
     void setIcon(const QIcon& icon);
     QIcon icon() const { return m_icon; }
@@ -89,7 +92,7 @@ private:
 class QtTrayIcon final : public TrayIcon {
     Q_OBJECT
 public:
-    explicit QtTrayIcon(QWidget* mainWindow, QObject* parent = nullptr);
+    explicit QtTrayIcon(QWidget* mainWindow = nullptr, QObject* parent = nullptr);
     ~QtTrayIcon() override;
 
     bool hostAvailable() const override;

@@ -35,15 +35,26 @@ wait_until() {
     return 1
 }
 
-# A display number nobody uses; another run may take the same one at the same
-# moment, so a server that dies at start sends us to the next number.
+# Whether the Xvfb we started owns display $1: its lock file names our pid
+# and its socket is there.
+owns_display() {
+    [[ -S /tmp/.X11-unix/X$1 && $(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null) == "$xvfb_pid" ]]
+}
+
+# A display number nobody uses. Another run may pick the same one at the same
+# moment; the lock file decides, and the loser tries the next number.
 start_xvfb() {
     local n
     for n in $(seq 90 99); do
         [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
         Xvfb ":$n" -nolisten tcp -screen 0 640x480x24 >"$work/xvfb.log" 2>&1 &
         xvfb_pid=$!
-        if wait_until test -S "/tmp/.X11-unix/X$n" && kill -0 "$xvfb_pid" 2>/dev/null; then
+        for _ in $(seq 200); do
+            owns_display "$n" && break
+            kill -0 "$xvfb_pid" 2>/dev/null || break
+            sleep 0.05
+        done
+        if owns_display "$n"; then
             export DISPLAY=":$n"
             break
         fi
