@@ -78,6 +78,13 @@ void TCaptureRectForm::FormCreate(const Services& services)
     Timer1->start();
 }
 
+QPoint TCaptureRectForm::onScreen(QPoint pos) const
+{
+    // Only the primary screen can be selected: a drag held beyond its edge
+    // stops at the edge (the end column and row lie outside the capture).
+    return {std::clamp(pos.x(), 0, Snapshot.width()), std::clamp(pos.y(), 0, Snapshot.height())};
+}
+
 void TCaptureRectForm::EraseBand()
 {
     update(antsEraseFrame(dragStart(), dragEnd()));
@@ -91,8 +98,9 @@ void TCaptureRectForm::DrawBand()
 void TCaptureRectForm::FormMouseDown(Qt::MouseButton, QPoint pos)
 {
     EraseBand();
-    DragStartX = DragEndX = pos.x();
-    DragStartY = DragEndY = pos.y();
+    const QPoint point = onScreen(pos);
+    DragStartX = DragEndX = point.x();
+    DragStartY = DragEndY = point.y();
 }
 
 void TCaptureRectForm::FormMouseMove(Qt::MouseButtons buttons, QPoint pos)
@@ -100,10 +108,9 @@ void TCaptureRectForm::FormMouseMove(Qt::MouseButtons buttons, QPoint pos)
     if (!(buttons & Qt::LeftButton))
         return;
     EraseBand();
-    // Only the primary screen can be selected: a drag held beyond its edge
-    // stops at the edge (the end column and row lie outside the capture).
-    DragEndX = std::clamp(pos.x(), 0, Snapshot.width());
-    DragEndY = std::clamp(pos.y(), 0, Snapshot.height());
+    const QPoint point = onScreen(pos);
+    DragEndX = point.x();
+    DragEndY = point.y();
     DrawBand();
 }
 

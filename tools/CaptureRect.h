@@ -48,6 +48,7 @@ private:
     void FormCreate(const Services& services);
     void EraseBand();
     void DrawBand();
+    QPoint onScreen(QPoint pos) const;
     QPoint dragStart() const { return {DragStartX, DragStartY}; }
     QPoint dragEnd() const { return {DragEndX, DragEndY}; }
 };
