@@ -33,6 +33,7 @@ public:
     void setHint(const QString& hint);
     QString hint() const { return m_hint; }
     void setShowHint(bool show);
+    bool showHint() const { return m_showHint; }
     // The icon stays in the notification area while this is true.
     void setIconVisible(bool visible);
     bool iconVisible() const { return m_iconVisible; }
@@ -41,8 +42,10 @@ public:
     QMenu* popupMenu() const { return m_menu; }
     // A left press opens the menu too, not only a right one.
     void setLeftPopup(bool leftPopup) { m_leftPopup = leftPopup; }
+    bool leftPopup() const { return m_leftPopup; }
     // Minimizing the main window hides it to the tray.
     void setMinimizeToTray(bool minimizeToTray) { m_minimizeToTray = minimizeToTray; }
+    bool minimizeToTray() const { return m_minimizeToTray; }
 
     // The text handed to the desktop as the tooltip.
     QString toolTip() const;
