@@ -1,0 +1,437 @@
+#include "tools/lens.h"
+
+#include "components/SlideBar.h"
+#include "platform/screen.h"
+#include "platform/services.h"
+#include "tools/FindFileAnimation.h"
+#include "tools/RotatingImage.h"
+#include "support/test_util.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QPointer>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <cstdio>
+#include <functional>
+#include <gtest/gtest.h>
+#include <jpeglib.h>
+
+namespace {
+
+// Each screen pixel tells where it is: red and green the low bytes of x and
+// y, blue their high bits.
+QRgb screenColor(int x, int y)
+{
+    return qRgb(x & 0xFF, y & 0xFF, ((x >> 8) << 4) | (y >> 8));
+}
+
+QImage coordinateScreen(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, screenColor(x, y));
+    return image;
+}
+
+// Fake dialogs that can also look at the loupe while its save dialog is open.
+class WatchingDialogs final : public Dialogs {
+public:
+    void message(const QString& text) override { fake.message(text); }
+    bool confirm(const QString& text) override { return fake.confirm(text); }
+    QString inputBox(const QString& c, const QString& p, const QString& i) override { return fake.inputBox(c, p, i); }
+    void error(const QString& text) override { fake.error(text); }
+    std::optional<FileChoice> openFile(const FileDialogOptions& o) override { return fake.openFile(o); }
+    std::optional<FileChoice> openPicture(const FileDialogOptions& o) override { return fake.openPicture(o); }
+    std::optional<FileChoice> saveFile(const FileDialogOptions& o) override
+    {
+        if (whileOpen)
+            whileOpen();
+        return fake.saveFile(o);
+    }
+    std::optional<ColorChoice> chooseColor(const ColorChoice& c) override { return fake.chooseColor(c); }
+
+    FakeDialogs fake;
+    std::function<void()> whileOpen;
+};
+
+class LoupeTest : public ::testing::Test {
+protected:
+    LoupeTest()
+        : screen(coordinateScreen(1024, 768))
+        , loupe(nullptr, screen, dialogs)
+    {
+        loupe.move(600, 300);
+        LastCursorPos = QPoint(-1, -1);
+    }
+
+    QRect frame() const { return loupe.frameGeometry(); }
+    QPoint outside() const { return frame().topLeft() - QPoint(50, 50); }
+
+    // A step with the cursor at `at`.
+    void stepAt(QPoint at)
+    {
+        screen.cursor = at;
+        loupe.Timer1Timer();
+    }
+    // The first step (nothing captured), then one that draws at `at` and `zoom`.
+    void drawAt(QPoint at, int zoom = 1)
+    {
+        stepAt(QPoint(1, 1));
+        loupe.SlideBar1->setPosition(zoom);
+        stepAt(at);
+    }
+    const QImage& picture() const { return loupe.Image1->Picture(); }
+    bool animating() const { return !loupe.Animate1->isHidden() && loupe.Animate1->Active(); }
+
+    FakeScreen screen;
+    WatchingDialogs dialogs;
+    Tloupe loupe;
+};
+
+TEST_F(LoupeTest, OpensWithItsSettings)
+{
+    EXPECT_EQ(loupe.windowTitle(), "Loupe");
+    EXPECT_EQ(loupe.size(), QSize(217, 288));
+    EXPECT_TRUE(loupe.windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_FALSE(loupe.windowFlags() & Qt::WindowMinimizeButtonHint);
+    EXPECT_FALSE(loupe.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_TRUE(loupe.Timer1->isActive());
+    EXPECT_EQ(loupe.Timer1->interval(), 150);
+    EXPECT_EQ(loupe.SlideBar1->Position(), 1);
+    EXPECT_EQ(loupe.SlideBar1->Frequency(), 1);
+    EXPECT_EQ(loupe.SpinEdit1->minimum(), 0);
+    EXPECT_EQ(loupe.SpinEdit1->maximum(), 180);
+    EXPECT_EQ(loupe.Image1->size(), QSize(200, 200));
+    EXPECT_TRUE(picture().isNull());
+    EXPECT_TRUE(loupe.Animate1->isHidden());
+}
+
+TEST_F(LoupeTest, FirstStepCapturesNothing)
+{
+    stepAt(QPoint(10, 10));
+    EXPECT_EQ(screen.grabs, 0);
+    ASSERT_EQ(picture().size(), QSize(200, 200));
+    EXPECT_EQ(picture().pixel(0, 0), QColor(Qt::white).rgb());
+    EXPECT_EQ(LastCursorPos, QPoint(10, 10));
+
+    stepAt(QPoint(20, 30));
+    EXPECT_EQ(screen.grabs, 1);
+    EXPECT_EQ(picture().pixel(0, 0), screenColor(20, 30));
+    EXPECT_EQ(picture().pixel(199, 199), screenColor(219, 229));
+}
+
+TEST_F(LoupeTest, ViewShowsTheSquareAtTheCursorBlockByBlock)
+{
+    struct Row {
+        QPoint cursor;
+        int zoom;
+        QPoint origin;
+        int block;
+    };
+    const Row rows[] = {
+        {{1023, 767}, 1, {824, 568}, 1},  // bottom-right corner: the screen's last 200 x 200
+        {{1023, 767}, 10, {1004, 748}, 10}, // and its last 20 x 20
+        {{100, 100}, 2, {100, 100}, 2},   // the cursor's point is the top-left block
+        {{0, 0}, 4, {0, 0}, 4},
+        {{1000, 5}, 5, {984, 5}, 5},
+    };
+    for (const Row& row : rows) {
+        drawAt(row.cursor, row.zoom);
+        ASSERT_EQ(picture().size(), QSize(200, 200));
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 200; ++x)
+                ASSERT_EQ(picture().pixel(x, y),
+                          screenColor(row.origin.x() + x / row.block, row.origin.y() + y / row.block))
+                    << "zoom " << row.zoom << " at " << x << "," << y;
+    }
+}
+
+TEST_F(LoupeTest, NothingHappensWhileTheCursorRests)
+{
+    drawAt(QPoint(100, 100));
+    const QImage before = picture();
+    const int grabs = screen.grabs;
+    screen.picture.fill(Qt::red); // the screen under the square changes
+    loupe.SlideBar1->setPosition(4);
+    for (int i = 0; i < 3; ++i)
+        loupe.Timer1Timer();
+    EXPECT_EQ(screen.grabs, grabs);
+    EXPECT_EQ(picture(), before);
+
+    stepAt(QPoint(101, 100));
+    EXPECT_EQ(picture().pixel(0, 0), QColor(Qt::red).rgb());
+}
+
+TEST_F(LoupeTest, OverTheWindowTheAnimationPlaysInstead)
+{
+    drawAt(QPoint(100, 100));
+    const QImage before = picture();
+    const QRect f = frame();
+    struct Row {
+        QPoint cursor;
+        bool over;
+    };
+    const Row rows[] = {
+        {{f.left(), f.top() + 40}, false},      // leftmost column: outside
+        {{f.left() + 1, f.top() + 40}, true},
+        {{f.right(), f.top() + 40}, true},      // rightmost column: inside
+        {{f.right() + 1, f.top() + 40}, false},
+        {{f.left() + 40, f.top()}, false},      // top row: outside
+        {{f.left() + 40, f.bottom()}, true},    // bottom row: inside
+        {{f.left() + 40, f.bottom() + 1}, false},
+    };
+    for (const Row& row : rows) {
+        LastCursorPos = QPoint(-1, -1);
+        const int grabs = screen.grabs;
+        stepAt(row.cursor);
+        EXPECT_EQ(animating(), row.over) << row.cursor.x() << "," << row.cursor.y();
+        EXPECT_EQ(screen.grabs, grabs + (row.over ? 0 : 1)) << row.cursor.x() << "," << row.cursor.y();
+        EXPECT_EQ(LastCursorPos, row.over ? QPoint(-1, -1) : row.cursor);
+    }
+
+    // Over the window the view keeps its picture and the last outside position.
+    stepAt(QPoint(100, 100));
+    stepAt(f.center());
+    EXPECT_TRUE(animating());
+    EXPECT_EQ(picture(), before);
+    EXPECT_EQ(LastCursorPos, QPoint(100, 100));
+}
+
+TEST_F(LoupeTest, FreezingStopsTheTimerAndKeepsTheAnimationState)
+{
+    drawAt(QPoint(100, 100));
+    stepAt(frame().center()); // the mouse goes to the check box
+    ASSERT_TRUE(animating());
+    loupe.CheckBox1->click();
+    EXPECT_FALSE(loupe.Timer1->isActive());
+    EXPECT_TRUE(animating());
+
+    // Frozen, the angle still shows at once.
+    const QImage frozen = picture();
+    loupe.SpinEdit1->setValue(90);
+    EXPECT_EQ(loupe.Image1->Angle(), 90);
+    EXPECT_EQ(picture(), frozen);
+    EXPECT_EQ(loupe.Image1->rotatedImage().pixel(43, 43), frozen.pixel(199, 0));
+
+    loupe.CheckBox1->click();
+    EXPECT_TRUE(loupe.Timer1->isActive());
+    stepAt(QPoint(300, 100));
+    EXPECT_FALSE(animating());
+}
+
+TEST_F(LoupeTest, CopyPutsTheUnrotatedPictureOnTheClipboard)
+{
+    QGuiApplication::clipboard()->clear();
+    loupe.SpeedButton1->click(); // no picture yet: nothing to copy
+    EXPECT_TRUE(QGuiApplication::clipboard()->image().isNull());
+
+    drawAt(QPoint(100, 100), 2);
+    loupe.SpinEdit1->setValue(90);
+    loupe.SpeedButton1->click();
+    const QImage copied = QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(copied.size(), QSize(200, 200));
+    EXPECT_EQ(copied, picture());
+}
+
+struct JpegInfo {
+    int width = 0, height = 0, components = 0;
+    bool progressive = true;
+};
+
+std::optional<JpegInfo> readJpegHeader(const QString& path)
+{
+    const QByteArray bytes = readFile(path);
+    if (bytes.size() < 4 || uchar(bytes[0]) != 0xFF || uchar(bytes[1]) != 0xD8)
+        return std::nullopt;
+    jpeg_decompress_struct cinfo {};
+    jpeg_error_mgr err {};
+    cinfo.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&cinfo);
+    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+    jpeg_read_header(&cinfo, TRUE);
+    jpeg_start_decompress(&cinfo);
+    JpegInfo info{int(cinfo.output_width), int(cinfo.output_height), cinfo.num_components,
+                  bool(cinfo.progressive_mode)};
+    std::vector<unsigned char> row(cinfo.output_width * cinfo.output_components);
+    while (cinfo.output_scanline < cinfo.output_height) {
+        JSAMPROW r = row.data();
+        jpeg_read_scanlines(&cinfo, &r, 1);
+    }
+    jpeg_finish_decompress(&cinfo);
+    jpeg_destroy_decompress(&cinfo);
+    return info;
+}
+
+class LoupeSaveTest : public LoupeTest {
+protected:
+    void saveAs(const QString& path, int filterIndex)
+    {
+        dialogs.fake.fileAnswers.push_back(FileChoice{path, filterIndex});
+        loupe.SpeedButton2->click();
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(LoupeSaveTest, SavesTheUnrotatedPictureAsBmpOrJpeg)
+{
+    drawAt(QPoint(100, 100), 3);
+    loupe.SpinEdit1->setValue(45);
+    bool onTopDuringDialog = true;
+    dialogs.whileOpen = [&] { onTopDuringDialog = loupe.windowFlags() & Qt::WindowStaysOnTopHint; };
+
+    const QString bmp = dir.filePath("vue.bmp");
+    ASSERT_TRUE(writeFile(bmp, "old contents"));
+    saveAs(bmp, 1);
+    EXPECT_FALSE(onTopDuringDialog);
+    EXPECT_TRUE(loupe.windowFlags() & Qt::WindowStaysOnTopHint);
+    ASSERT_EQ(dialogs.fake.fileDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.fake.fileDialogs[0].filter, "Bitmap (*.bmp)|*.bmp|Jpeg (*.jpeg)|*.jpeg");
+    EXPECT_EQ(dialogs.fake.fileDialogs[0].filterIndex, 1);
+    EXPECT_EQ(dialogs.fake.fileDialogs[0].defaultExt, "bmp");
+    EXPECT_EQ(readFile(bmp).left(2), "BM");
+    EXPECT_EQ(QImage(bmp).convertToFormat(QImage::Format_RGB32), picture());
+
+    // The filter decides the format, whatever the name's extension.
+    const QString jpeg = dir.filePath("vue-jpeg.bmp");
+    saveAs(jpeg, 2);
+    const std::optional<JpegInfo> info = readJpegHeader(jpeg);
+    ASSERT_TRUE(info.has_value());
+    EXPECT_EQ(info->width, 200);
+    EXPECT_EQ(info->height, 200);
+    EXPECT_EQ(info->components, 3);
+    EXPECT_FALSE(info->progressive);
+    EXPECT_TRUE(dialogs.fake.errors.isEmpty());
+    EXPECT_TRUE(loupe.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(LoupeSaveTest, FailedWriteIsReportedAndTheWindowIsBackOnTop)
+{
+    drawAt(QPoint(100, 100));
+    ASSERT_TRUE(writeFile(dir.filePath("fichier"), "x"));
+    const QString paths[] = {dir.filePath("absent/vue.bmp"), dir.filePath("fichier/vue.jpeg")};
+    for (int filterIndex : {1, 2}) {
+        for (const QString& path : paths) {
+            dialogs.fake.errors.clear();
+            saveAs(path, filterIndex);
+            ASSERT_EQ(dialogs.fake.errors.size(), 1) << path.toStdString();
+            EXPECT_TRUE(dialogs.fake.errors[0].contains(path)) << dialogs.fake.errors[0].toStdString();
+            EXPECT_TRUE(loupe.windowFlags() & Qt::WindowStaysOnTopHint);
+            EXPECT_FALSE(QFile::exists(path));
+        }
+    }
+}
+
+TEST_F(LoupeSaveTest, CancelWritesNothing)
+{
+    drawAt(QPoint(100, 100));
+    loupe.SpeedButton2->click(); // unscripted: cancelled
+    EXPECT_EQ(dialogs.fake.fileDialogs.size(), 1u);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_TRUE(dialogs.fake.errors.isEmpty());
+    EXPECT_TRUE(loupe.windowFlags() & Qt::WindowStaysOnTopHint);
+}
+
+TEST_F(LoupeTest, AngleHandsTheFocusBackToTheCheckBox)
+{
+    loupe.show();
+    loupe.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&loupe));
+    EXPECT_EQ(QApplication::focusWidget(), loupe.CheckBox1);
+    loupe.SpinEdit1->setFocus();
+    QTest::keyClick(loupe.SpinEdit1, Qt::Key_Up);
+    EXPECT_EQ(loupe.Image1->Angle(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), loupe.CheckBox1);
+}
+
+TEST_F(LoupeTest, LettersActAsTheButtonsFromTheCheckBox)
+{
+    loupe.show();
+    loupe.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&loupe));
+    drawAt(QPoint(100, 100));
+    QGuiApplication::clipboard()->clear();
+
+    QTest::keyClick(loupe.CheckBox1, Qt::Key_B);
+    EXPECT_TRUE(loupe.CheckBox1->isChecked());
+    QTest::keyClick(loupe.CheckBox1, Qt::Key_C, Qt::ShiftModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32), picture());
+    QTest::keyClick(loupe.CheckBox1, Qt::Key_E);
+    EXPECT_EQ(dialogs.fake.fileDialogs.size(), 1u);
+    QTest::keyClick(loupe.CheckBox1, Qt::Key_B, Qt::ShiftModifier);
+    EXPECT_FALSE(loupe.CheckBox1->isChecked());
+
+    // With Alt, from any control: the captions' accelerators (the offscreen
+    // platform does not run the shortcut map, so the bindings are checked here).
+    EXPECT_EQ(loupe.SpeedButton1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_C));
+    EXPECT_EQ(loupe.SpeedButton2->shortcut(), QKeySequence(Qt::ALT | Qt::Key_E));
+    EXPECT_EQ(loupe.CheckBox1->shortcut(), QKeySequence(Qt::ALT | Qt::Key_B));
+
+    // Other letters and other controls are left alone.
+    QTest::keyClick(loupe.CheckBox1, Qt::Key_X);
+    EXPECT_FALSE(loupe.CheckBox1->isChecked());
+    EXPECT_EQ(dialogs.fake.fileDialogs.size(), 1u);
+}
+
+TEST(LoupeInstanceTest, OneLoupeFreedWhenClosedAndTheLastPositionCarriesOver)
+{
+    FakeScreen screen(coordinateScreen(640, 480));
+    FakeDialogs dialogs;
+    Services services;
+    services.screen = &screen;
+    services.dialogs = &dialogs;
+    QWidget owner;
+    LastCursorPos = QPoint(-1, -1);
+
+    showLoupe(&owner, services);
+    QPointer<Tloupe> first = LoupeInstance;
+    ASSERT_TRUE(first);
+    EXPECT_TRUE(first->isVisible());
+    first->move(400, 100);
+    EXPECT_EQ(first->parentWidget(), &owner);
+    showLoupe(&owner, services);
+    EXPECT_EQ(LoupeInstance, first.data());
+
+    screen.cursor = QPoint(5, 5);
+    first->Timer1Timer();
+    screen.cursor = QPoint(50, 60);
+    first->Timer1Timer();
+    ASSERT_EQ(LastCursorPos, QPoint(50, 60));
+
+    first->close();
+    EXPECT_EQ(LoupeInstance, nullptr);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+
+    // A new loupe with the cursor where the last one drew stays blank.
+    showLoupe(&owner, services);
+    ASSERT_NE(LoupeInstance, nullptr);
+    LoupeInstance->move(400, 100);
+    LoupeInstance->Timer1Timer();
+    EXPECT_TRUE(LoupeInstance->Image1->Picture().isNull());
+    LoupeInstance->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST(FindFileAnimationTest, EightDistinctFramesOverAndOver)
+{
+    for (int i = 1; i <= FindFileAnimation::kFrameCount; ++i) {
+        const QImage frame = FindFileAnimation::frameImage(i);
+        EXPECT_EQ(frame.size(), QSize(16, 16));
+        EXPECT_NE(frame, FindFileAnimation::frameImage(i % 8 + 1)) << i;
+    }
+    FindFileAnimation animation;
+    animation.setActive(true);
+    EXPECT_EQ(animation.currentFrame(), 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return animation.currentFrame() == 8; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return animation.currentFrame() == 1; }, 3000));
+    animation.setActive(false);
+    EXPECT_FALSE(animation.Active());
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "tools/RotatingImage.h"
+#include "tools/rotation.h"
+
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Every pixel tells where it was: red = x, green = y.
+QImage coordinatePicture(int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            image.setPixel(x, y, qRgb(x, y, 77));
+    return image;
+}
+
+TEST(Rotation, SquareSide)
+{
+    struct Row {
+        int w, h, side;
+    };
+    for (const Row& row : {Row{200, 200, 286}, Row{0, 0, 3}, Row{1, 1, 4}, Row{100, 20, 104}, Row{20, 100, 104}})
+        EXPECT_EQ(rotationSquareSide(row.w, row.h), row.side) << row.w << "x" << row.h;
+}
+
+TEST(Rotation, AnglesAreReducedIntoOneTurn)
+{
+    struct Row {
+        double in, out;
+    };
+    for (const Row& row : {Row{0, 0}, Row{360, 0}, Row{450, 90}, Row{-90, 270}, Row{-720, 0}, Row{179.5, 179.5}})
+        EXPECT_DOUBLE_EQ(normalizedAngle(row.in), row.out) << row.in;
+}
+
+TEST(Rotation, AngleZeroIsTheIdentityOnTheSquare)
+{
+    const QImage picture = coordinatePicture(200, 200);
+    const QImage turned = rotatePicture(picture, 0, Qt::blue);
+    ASSERT_EQ(turned.size(), QSize(286, 286));
+    EXPECT_EQ(turned.copy(43, 43, 200, 200), picture);
+    EXPECT_EQ(turned.pixel(42, 43), QColor(Qt::blue).rgb());
+    EXPECT_EQ(turned.pixel(243, 100), QColor(Qt::blue).rgb());
+    EXPECT_EQ(turned.pixel(285, 285), QColor(Qt::blue).rgb());
+}
+
+TEST(Rotation, QuarterTurnsAreCounterClockwise)
+{
+    const QImage picture = coordinatePicture(200, 200);
+    const QImage quarter = rotatePicture(picture, 90, Qt::blue);
+    // Seen on the screen, the top-right corner comes to the top-left, and so on round.
+    EXPECT_EQ(quarter.pixel(43, 43), picture.pixel(199, 0));
+    EXPECT_EQ(quarter.pixel(242, 43), picture.pixel(199, 199));
+    EXPECT_EQ(quarter.pixel(242, 242), picture.pixel(0, 199));
+    EXPECT_EQ(quarter.pixel(43, 242), picture.pixel(0, 0));
+    EXPECT_EQ(quarter.copy(43, 43, 200, 200), picture.transformed(QTransform().rotate(-90)));
+
+    const QImage half = rotatePicture(picture, 180, Qt::blue);
+    EXPECT_EQ(half.copy(43, 43, 200, 200), picture.mirrored(true, true));
+    EXPECT_EQ(rotatePicture(picture, -270, Qt::blue), quarter);
+}
+
+TEST(Rotation, OtherAnglesKeepScaleAndFillTheCorners)
+{
+    const QImage picture = coordinatePicture(200, 200);
+    const QImage turned = rotatePicture(picture, 45, Qt::blue);
+    EXPECT_EQ(turned.pixel(143, 143), picture.pixel(100, 100)); // the centre stays
+    EXPECT_EQ(turned.pixel(43, 43), QColor(Qt::blue).rgb());    // a corner of the view
+    EXPECT_EQ(turned.pixel(0, 0), QColor(Qt::blue).rgb());
+    // A point 50 pixels right of the centre turns to 50 pixels up and right along the diagonal.
+    const QRgb moved = turned.pixel(143 + 35, 143 - 35);
+    EXPECT_NEAR(qRed(moved), 150, 1);
+    EXPECT_NEAR(qGreen(moved), 100, 1);
+}
+
+TEST(RotatingImage, CanvasStartsBlankAtTheViewSizeAndViewCentresTheSquare)
+{
+    TRotatingImage view;
+    view.resize(200, 200);
+    view.setCenter(true);
+    view.setColor(clRed);
+    EXPECT_TRUE(view.rotatedImage().isNull());
+    view.drawOnCanvas([](QPainter& painter) { painter.fillRect(0, 0, 10, 10, Qt::green); });
+    ASSERT_EQ(view.Picture().size(), QSize(200, 200));
+    EXPECT_EQ(view.Picture().pixel(50, 50), QColor(Qt::white).rgb());
+    EXPECT_EQ(view.Picture().pixel(0, 0), QColor(Qt::green).rgb());
+
+    QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown, view.Picture()); // angle 0: exactly the picture
+
+    view.setAngle(450); // a quarter turn
+    EXPECT_DOUBLE_EQ(view.Angle(), 90);
+    shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.pixel(0, 199), QColor(Qt::green).rgb());
+    EXPECT_EQ(shown.pixel(0, 0), QColor(Qt::white).rgb());
+
+    view.setAngle(45);
+    shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(shown.pixel(0, 0), QColor(Qt::red).rgb()); // uncovered corner in the view colour
+    EXPECT_EQ(shown.pixel(100, 100), QColor(Qt::white).rgb());
+
+    view.clearPicture();
+    EXPECT_TRUE(view.rotatedImage().isNull());
+}
+
+} // namespace

@@ -1,0 +1,77 @@
+#include "tools/RotatingImage.h"
+
+#include "tools/rotation.h"
+
+#include <QPainter>
+
+TRotatingImage::TRotatingImage(QWidget* parent)
+    : QWidget(parent)
+{
+}
+
+void TRotatingImage::setPicture(const QImage& picture)
+{
+    m_picture = picture;
+    rebuild();
+}
+
+void TRotatingImage::clearPicture()
+{
+    m_picture = QImage();
+    rebuild();
+}
+
+void TRotatingImage::drawOnCanvas(const std::function<void(QPainter&)>& draw)
+{
+    if (m_picture.isNull()) {
+        m_picture = QImage(size(), QImage::Format_RGB32);
+        m_picture.fill(Qt::white);
+    }
+    {
+        QPainter painter(&m_picture);
+        draw(painter);
+    }
+    rebuild();
+}
+
+void TRotatingImage::setAngle(double degrees)
+{
+    const double angle = normalizedAngle(degrees);
+    if (angle == m_angle)
+        return;
+    m_angle = angle;
+    rebuild();
+}
+
+void TRotatingImage::setCenter(bool center)
+{
+    if (center == m_center)
+        return;
+    m_center = center;
+    update();
+}
+
+void TRotatingImage::setColor(TColor color)
+{
+    if (color == m_color)
+        return;
+    m_color = color;
+    rebuild();
+}
+
+void TRotatingImage::rebuild()
+{
+    m_rotated = rotatePicture(m_picture, m_angle, toQColor(m_color));
+    update();
+}
+
+void TRotatingImage::paintEvent(QPaintEvent*)
+{
+    if (m_rotated.isNull())
+        return;
+    QPainter painter(this);
+    QPoint origin(0, 0);
+    if (m_center)
+        origin = QPoint((width() - m_rotated.width()) / 2, (height() - m_rotated.height()) / 2);
+    painter.drawImage(origin, m_rotated);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "platform/tcolor.h"
+
+#include <QImage>
+#include <QWidget>
+#include <functional>
+
+class QPainter;
+
+// An image view that paints its picture turned counter-clockwise by Angle
+// about the picture's centre, on a square of its own colour (see rotation.h).
+// With Center the square is centred in the view, else at its top-left; the
+// picture is never scaled.
+class TRotatingImage : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TRotatingImage(QWidget* parent = nullptr);
+
+    const QImage& Picture() const { return m_picture; }
+    void setPicture(const QImage& picture);
+    void clearPicture();
+    // Draws on the picture; an empty picture first becomes a blank bitmap of the view's size.
+    void drawOnCanvas(const std::function<void(QPainter&)>& draw);
+
+    double Angle() const { return m_angle; }
+    void setAngle(double degrees);
+    bool Center() const { return m_center; }
+    void setCenter(bool center);
+    TColor Color() const { return m_color; }
+    void setColor(TColor color);
+
+    // What the view shows: the turned picture on its square, or nothing.
+    const QImage& rotatedImage() const { return m_rotated; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void rebuild();
+
+    QImage m_picture;
+    QImage m_rotated;
+    double m_angle = 0;
+    bool m_center = false;
+    TColor m_color = clBtnFace;
+};

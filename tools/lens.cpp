@@ -1,0 +1,311 @@
+#include "tools/lens.h"
+
+#include "components/SlideBar.h"
+#include "platform/screen.h"
+#include "platform/services.h"
+#include "platform/jpeg_writer.h"
+#include "tools/FindFileAnimation.h"
+#include "tools/RotatingImage.h"
+#include "tools/loupe_glyphs.h"
+#include "tools/loupe_square.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QSaveFile>
+#include <QSpinBox>
+#include <QTimer>
+#include <QToolButton>
+
+Tloupe* LoupeInstance = nullptr;
+QPoint LastCursorPos(0, 0);
+
+namespace {
+
+QFont arial(int pixelSize)
+{
+    QFont font(QStringLiteral("Arial"));
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& caption, const QRect& place, bool transparent)
+{
+    auto* label = new QLabel(caption, parent);
+    label->setGeometry(place);
+    label->setFont(arial(9));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    label->setPalette(palette);
+    label->setAutoFillBackground(!transparent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+QToolButton* makeSpeedButton(QWidget* parent, const QString& caption, const QIcon& glyph,
+                             const QString& hint, const QRect& place)
+{
+    auto* button = new QToolButton(parent);
+    button->setText(caption);
+    button->setIcon(glyph);
+    button->setIconSize(QSize(16, 16));
+    button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    button->setAutoRaise(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setToolTip(hint);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(place);
+    return button;
+}
+
+} // namespace
+
+Tloupe::Tloupe(QWidget* owner, Screen& screen, Dialogs& dialogs)
+    : QWidget(owner, Qt::Window | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint
+                         | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_screen(screen)
+    , m_dialogs(dialogs)
+{
+    setObjectName(QStringLiteral("loupe"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Loupe"));
+    setFixedSize(kClientWidth, kClientHeight);
+    setFont(arial(11));
+
+    Panel1 = new QFrame(this);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    Panel1->setLineWidth(1);
+    Panel1->setGeometry(8, 8, 202, 202);
+
+    Image1 = new TRotatingImage(Panel1);
+    Image1->setGeometry(0, 0, kViewSize, kViewSize);
+    Image1->setCenter(true);
+    Image1->setColor(clBtnFace);
+
+    SlideBar1 = new TSlideBar(this);
+    SlideBar1->setGeometry(8, 216, 145, 25);
+    SlideBar1->setMin(1);
+    SlideBar1->setMax(10);
+    SlideBar1->setPosition(1);
+    SlideBar1->setPageSize(10);
+    SlideBar1->setTicks(9);
+    SlideBar1->setAutoSlider(false);
+    SlideBar1->setSliderWidth(4);
+    SlideBar1->setSliderHeight(10);
+    QFont slideFont(QStringLiteral("Arial"));
+    slideFont.setPixelSize(pixelSizeForCellHeight(slideFont, 8));
+    SlideBar1->setFont(slideFont);
+    SlideBar1->setCursor(Qt::PointingHandCursor);
+    SlideBar1->setToolTip(QStringLiteral(
+        "clic-gauche ± 1, clic-droit ± 10, Double-clic pour sauter, ou Clic-&-déplacer"));
+
+    Label1 = makeLabel(this, QStringLiteral("Zoom"), QRect(8, 240, 24, 12), true);
+
+    SpinEdit1 = new QSpinBox(this);
+    SpinEdit1->setGeometry(160, 216, 49, 23);
+    SpinEdit1->setRange(0, 180);
+    SpinEdit1->setValue(0);
+    SpinEdit1->setSingleStep(1);
+    QPalette spinPalette = SpinEdit1->palette();
+    spinPalette.setColor(QPalette::Base, toQColor(clInfoBk));
+    SpinEdit1->setPalette(spinPalette);
+    SpinEdit1->setToolTip(QStringLiteral("Angle de Rotation"));
+
+    Label2 = makeLabel(this, QStringLiteral("Rotation"), QRect(160, 240, 35, 12), true);
+
+    CheckBox1 = new QCheckBox(QStringLiteral("&Bloquer"), this);
+    CheckBox1->setGeometry(11, 260, 56, 17);
+    CheckBox1->setCursor(Qt::PointingHandCursor);
+    CheckBox1->setToolTip(QStringLiteral("Maj B : Bloque l'image pour copie ou enregistrement"));
+    CheckBox1->installEventFilter(this);
+
+    Label3 = makeLabel(this, QStringLiteral("Maj B"), QRect(30, 275, 23, 12), false);
+
+    SpeedButton1 = makeSpeedButton(this, QStringLiteral("&Copier"), copyGlyph(),
+                                   QStringLiteral("Maj C : Copier dans le presse-papier"),
+                                   QRect(72, 256, 57, 25));
+    SpeedButton2 = makeSpeedButton(this, QStringLiteral("&Enregistrer"), saveGlyph(),
+                                   QStringLiteral("Maj E : Enregistrer sur disque"),
+                                   QRect(136, 256, 76, 25));
+
+    Animate1 = new FindFileAnimation(this);
+    Animate1->move(96, 104);
+    Animate1->raise();
+    Animate1->hide();
+
+    Timer1 = new QTimer(this);
+    Timer1->setInterval(kTimerInterval);
+
+    SaveDialog1.defaultExt = QStringLiteral("bmp");
+    SaveDialog1.filter = QStringLiteral("Bitmap (*.bmp)|*.bmp|Jpeg (*.jpeg)|*.jpeg");
+    SaveDialog1.filterIndex = 1;
+
+    setTabOrder(CheckBox1, SpinEdit1);
+    CheckBox1->setFocus();
+
+    connect(Timer1, &QTimer::timeout, this, &Tloupe::Timer1Timer);
+    connect(SpeedButton1, &QToolButton::clicked, this, &Tloupe::SpeedButton1Click);
+    connect(SpeedButton2, &QToolButton::clicked, this, &Tloupe::SpeedButton2Click);
+    connect(CheckBox1, &QCheckBox::toggled, this, &Tloupe::CheckBox1Click);
+    connect(SpinEdit1, &QSpinBox::valueChanged, this, &Tloupe::SpinEdit1Change);
+
+    FormCreate();
+}
+
+Tloupe::~Tloupe()
+{
+    if (LoupeInstance == this)
+        LoupeInstance = nullptr;
+}
+
+void Tloupe::FormCreate()
+{
+    Timer1->start();
+}
+
+void Tloupe::closeEvent(QCloseEvent* event)
+{
+    // Freed once closed (WA_DeleteOnClose); the next "Loupe" makes a new one.
+    if (LoupeInstance == this)
+        LoupeInstance = nullptr;
+    event->accept();
+}
+
+void Tloupe::Timer1Timer()
+{
+    const QPoint cursor = m_screen.cursorPos();
+    if (cursor == LastCursorPos)
+        return;
+    if (cursorOverWindow(cursor, frameGeometry())) {
+        Animate1->show();
+        Animate1->setActive(true);
+        return;
+    }
+    Animate1->hide();
+    Animate1->setActive(false);
+
+    // Before the first step there is no picture and nothing is captured.
+    const int side = loupeSide(Image1->Picture().width(), SlideBar1->Position());
+    Image1->clearPicture();
+    const QImage square = side > 0 ? GrabScreenSquare(side) : QImage();
+    Image1->drawOnCanvas([&](QPainter& painter) {
+        if (!square.isNull())
+            painter.drawImage(0, 0, enlargeBlocks(square, Image1->size()));
+    });
+    LastCursorPos = m_screen.cursorPos();
+}
+
+QImage Tloupe::GrabScreenSquare(int Side) const
+{
+    return m_screen.grab(loupeSquare(m_screen.cursorPos(), m_screen.size(), Side));
+}
+
+void Tloupe::SpeedButton1Click()
+{
+    // Nothing to copy before the first picture.
+    if (Image1->Picture().isNull())
+        return;
+    QGuiApplication::clipboard()->setImage(Image1->Picture());
+}
+
+void Tloupe::setStayOnTop(bool onTop)
+{
+    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == onTop)
+        return;
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (visible)
+        show();
+}
+
+bool Tloupe::savePicture(const QString& path, int filterIndex) const
+{
+    const QImage picture = Image1->Picture();
+    if (filterIndex == 2)
+        return writeJpegFile(path, picture);
+    // The old file is replaced only once the new one is written whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (!picture.save(&file, "BMP")) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+void Tloupe::SpeedButton2Click()
+{
+    // Nothing to save before the first picture.
+    if (Image1->Picture().isNull())
+        return;
+    const bool wasActive = isActiveWindow();
+    setStayOnTop(false);
+    const std::optional<FileChoice> choice = m_dialogs.saveFile(SaveDialog1);
+    bool written = true;
+    QString path;
+    // The loupe keeps following during the dialog: the picture saved is the one shown as it closes.
+    if (choice) {
+        path = choice->path;
+        SaveDialog1.filterIndex = choice->filterIndex;
+        SaveDialog1.fileName = choice->path;
+        if (choice->filterIndex == 1 || choice->filterIndex == 2)
+            written = savePicture(path, choice->filterIndex);
+    }
+    setStayOnTop(true);
+    // Changing the on-top setting maps the window again; keep it the active one.
+    if (wasActive)
+        activateWindow();
+    if (!written)
+        m_dialogs.error(QStringLiteral("Impossible de créer le fichier %1").arg(QDir::toNativeSeparators(path)));
+}
+
+void Tloupe::CheckBox1Click()
+{
+    if (CheckBox1->isChecked())
+        Timer1->stop();
+    else
+        Timer1->start();
+}
+
+void Tloupe::SpinEdit1Change()
+{
+    Image1->setAngle(SpinEdit1->value());
+    CheckBox1->setFocus();
+}
+
+// With the check box focused, the letters of the accelerators work without Alt.
+bool Tloupe::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == CheckBox1 && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const Qt::KeyboardModifiers others = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+        if (others == Qt::NoModifier) {
+            switch (key->key()) {
+            case Qt::Key_C: SpeedButton1->click(); return true;
+            case Qt::Key_E: SpeedButton2->click(); return true;
+            case Qt::Key_B: CheckBox1->click(); return true;
+            default: break;
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void showLoupe(QWidget* owner, const Services& services)
+{
+    if (!LoupeInstance) {
+        if (!services.screen || !services.dialogs)
+            return;
+        LoupeInstance = new Tloupe(owner, *services.screen, *services.dialogs);
+    }
+    LoupeInstance->show();
+    LoupeInstance->raise();
+    LoupeInstance->activateWindow();
+}
