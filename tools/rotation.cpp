@@ -1,6 +1,8 @@
 #include "tools/rotation.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <numbers>
 
 int rotationSquareSide(int width, int height)
@@ -40,24 +42,37 @@ QImage rotatePicture(const QImage& picture, double degrees, const QColor& fill)
     else if (a == 180) { c = -1; s = 0; }
     else if (a == 270) { c = 0; s = -1; }
 
+    if (a == 0) {
+        // The common case: the picture as it is, centred on the square.
+        const int left = (side - w) / 2;
+        const int top = (side - h) / 2;
+        for (int y = 0; y < h; ++y)
+            std::memcpy(reinterpret_cast<QRgb*>(result.scanLine(top + y)) + left, source.constScanLine(y),
+                        size_t(w) * sizeof(QRgb));
+        return result;
+    }
+
     // Each output pixel centre, relative to the square's centre, turned back
-    // clockwise onto the picture: x = u cos - v sin, y = u sin + v cos.
+    // clockwise onto the picture: x = u cos - v sin, y = u sin + v cos. Walked
+    // along each row in 16.16 fixed point; quarter turns stay exact.
+    constexpr double kOne = 65536.0;
     const double half = side / 2.0;
-    const double cx = w / 2.0;
-    const double cy = h / 2.0;
+    const auto fixed = [](double v) { return static_cast<std::int64_t>(std::llround(v * kOne)); };
+    const std::int64_t stepX = fixed(c);
+    const std::int64_t stepY = fixed(s);
+    const auto* pixels = reinterpret_cast<const QRgb*>(source.constBits());
+    const qsizetype stride = source.bytesPerLine() / qsizetype(sizeof(QRgb));
     for (int oy = 0; oy < side; ++oy) {
+        const double u = 0.5 - half;
         const double v = oy + 0.5 - half;
+        std::int64_t x = fixed(u * c - v * s + w / 2.0);
+        std::int64_t y = fixed(u * s + v * c + h / 2.0);
         auto* line = reinterpret_cast<QRgb*>(result.scanLine(oy));
-        double u = 0.5 - half;
-        double x = u * c - v * s + cx;
-        double y = u * s + v * c + cy;
-        for (int ox = 0; ox < side; ++ox) {
-            const int sx = static_cast<int>(std::floor(x));
-            const int sy = static_cast<int>(std::floor(y));
+        for (int ox = 0; ox < side; ++ox, x += stepX, y += stepY) {
+            const std::int64_t sx = x >> 16; // floor, also below zero
+            const std::int64_t sy = y >> 16;
             if (sx >= 0 && sx < w && sy >= 0 && sy < h)
-                line[ox] = reinterpret_cast<const QRgb*>(source.constScanLine(sy))[sx];
-            x += c;
-            y += s;
+                line[ox] = pixels[sy * stride + sx];
         }
     }
     return result;

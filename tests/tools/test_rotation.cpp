@@ -45,6 +45,18 @@ TEST(Rotation, AngleZeroIsTheIdentityOnTheSquare)
     EXPECT_EQ(turned.pixel(285, 285), QColor(Qt::blue).rgb());
 }
 
+TEST(Rotation, OddSizesCentreAlike)
+{
+    for (const QSize size : {QSize(5, 4), QSize(1, 1), QSize(3, 7), QSize(200, 13)}) {
+        const QImage picture = coordinatePicture(size.width(), size.height());
+        const QImage straight = rotatePicture(picture, 0, Qt::blue);
+        const int side = rotationSquareSide(size.width(), size.height());
+        EXPECT_EQ(straight.copy((side - size.width()) / 2, (side - size.height()) / 2, size.width(), size.height()),
+                  picture);
+        EXPECT_EQ(rotatePicture(picture, 1e-9, Qt::blue), straight) << size.width() << "x" << size.height();
+    }
+}
+
 TEST(Rotation, QuarterTurnsAreCounterClockwise)
 {
     const QImage picture = coordinatePicture(200, 200);
