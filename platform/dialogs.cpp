@@ -34,6 +34,8 @@ std::optional<FileChoice> runFileDialog(QWidget* parent, const FileDialogOptions
     dialog.setAcceptMode(mode);
     dialog.setOption(QFileDialog::DontUseNativeDialog, preview);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    // The class library's save dialog replaces an existing file without asking.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, mode == QFileDialog::AcceptSave);
     const QStringList filters = qtNameFilters(options.filter);
     dialog.setNameFilters(filters);
     if (options.filterIndex >= 1 && options.filterIndex <= filters.size())
