@@ -12,9 +12,11 @@ constexpr qsizetype kMaxStringUnits = 0xFFFF;
 // and is not read into memory.
 constexpr qint64 kMaxFileSize = 1 << 20;
 
+// Windows hands strings out NUL-terminated: one with a NUL inside would come
+// back cut, so it is refused like one too long for its count.
 bool fits(const QString& text)
 {
-    return text.size() <= kMaxStringUnits;
+    return text.size() <= kMaxStringUnits && !text.contains(QChar(0));
 }
 
 // A name with a NUL would reach the system cut at that NUL.
@@ -39,6 +41,8 @@ bool ShellLinkObject::setPath(const QString& path)
         m_data.environmentTarget.clear();
         return true;
     }
+    if (path.contains(QChar(0)))
+        return false;
     const auto list = idListFromPath(path);
     // A relative target or one with %VARIABLES% is kept as written in the
     // environment block, which holds 259 characters.

@@ -42,8 +42,6 @@ public:
     quint16 hotkey() const { return m_data.hotKey; }
     int showCmd() const { return static_cast<int>(m_data.showCommand); }
 
-    const ShellLinkData& data() const { return m_data; }
-
 private:
     ShellLinkData m_data;
 };

@@ -41,20 +41,32 @@ TEST_P(ShellLinkRoundTrip, EveryFieldReadsBack)
 INSTANTIATE_TEST_SUITE_P(Cases, ShellLinkRoundTrip, testing::ValuesIn(linkCases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ShellLinkRoundTrip, StringTooLongForItsFieldIsRefusedNotCut)
+TEST(ShellLinkRoundTrip, ValuesThatWouldComeBackCutAreRefused)
 {
     QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("long.lnk"));
-    const QString fits(0xFFFF, QLatin1Char('x'));
+    const QString file = dir.filePath(QStringLiteral("refused.lnk"));
     const QString tooLong(0x10000, QLatin1Char('x'));
-    for (int field = 0; field < 4; ++field) {
-        SCOPED_TRACE(field);
-        QString strings[4];
-        strings[field] = tooLong;
-        EXPECT_FALSE(CreateShellLink(file, QStringLiteral("/bin/true"), strings[0], strings[1], strings[2],
-                                     strings[3], 0, 0, wsNormal));
+    const QString withNul = QStringLiteral("avant") + QChar(0) + QStringLiteral("après");
+    QString deepTarget;
+    while (deepTarget.size() < 70000)
+        deepTarget += QStringLiteral("/dossier");
+    enum Field { Target, Description, WorkDir, Arguments, Icon };
+    const std::pair<Field, QString> cases[] = {
+        {Description, tooLong}, {WorkDir, tooLong}, {Arguments, tooLong}, {Icon, tooLong},
+        {Target, withNul},      {Description, withNul}, {WorkDir, withNul}, {Arguments, withNul},
+        {Icon, withNul},        {Target, deepTarget},
+        {Target, QStringLiteral("%windir%\\") + QString(260, QLatin1Char('r'))},
+    };
+    for (const auto& [field, value] : cases) {
+        SCOPED_TRACE(int(field));
+        QString strings[5] = {QStringLiteral("/bin/true")};
+        strings[field] = value;
+        EXPECT_FALSE(CreateShellLink(file, strings[Target], strings[Description], strings[WorkDir],
+                                     strings[Arguments], strings[Icon], 0, 0, wsNormal));
         EXPECT_FALSE(QFile::exists(file));
     }
+
+    const QString fits(0xFFFF, QLatin1Char('x'));
     ASSERT_TRUE(CreateShellLink(file, QStringLiteral("/bin/true"), fits, {}, {}, {}, 0, 0, wsNormal));
     TLinkInfo info;
     ASSERT_TRUE(ReadShellLink(file, info));
