@@ -1,13 +1,17 @@
 #include "platform/shell_qt.h"
 
+#include "platform/desktop_entry.h"
+
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLocale>
 #include <QMimeDatabase>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 
 namespace {
@@ -25,6 +29,74 @@ QString resolve(const QString& file, const QString& directory)
     return QDir(directory).filePath(file);
 }
 
+bool isDesktopEntryFile(const QFileInfo& info)
+{
+    return info.isFile() && info.suffix() == QLatin1String("desktop");
+}
+
+std::optional<DesktopEntry> readDesktopEntry(const QString& path)
+{
+    // Real entries are a few kilobytes; anything huge is not one.
+    constexpr qint64 kMaxEntrySize = 1024 * 1024;
+    QFile file(path);
+    if (file.size() > kMaxEntrySize || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return parseDesktopEntry(file.readAll(), QLocale().name());
+}
+
+// Starts an application entry as the desktop does; the button's command line
+// comes after the entry's own arguments.
+bool launchDesktopEntry(const DesktopEntry& entry, const QFileInfo& info, const QString& params,
+                        const QString& directory)
+{
+    if (!entry.tryExec.isEmpty()) {
+        const QString tryExec = QDir::isAbsolutePath(entry.tryExec)
+            ? entry.tryExec
+            : QStandardPaths::findExecutable(entry.tryExec);
+        if (tryExec.isEmpty() || !QFileInfo(tryExec).isExecutable())
+            return false;
+    }
+    std::optional<QStringList> command = desktopEntryCommand(entry, info.absoluteFilePath());
+    if (!command)
+        return false;
+    *command += QProcess::splitCommand(params);
+    if (entry.terminal) {
+        command = terminalCommand(*command, [](const QString& name) { return QStandardPaths::findExecutable(name); });
+        if (!command)
+            return false;
+    }
+    QProcess process;
+    process.setProgram(command->takeFirst());
+    process.setArguments(*command);
+    process.setWorkingDirectory(!entry.path.isEmpty() ? entry.path
+                                    : !directory.isEmpty() ? directory
+                                                           : info.absolutePath());
+    process.setStandardInputFile(QProcess::nullDevice());
+    return process.startDetached();
+}
+
+bool openDesktopLink(const DesktopEntry& entry)
+{
+    const QUrl url = QDir::isAbsolutePath(entry.url) ? QUrl::fromLocalFile(entry.url) : QUrl(entry.url);
+    return url.isValid() && !url.scheme().isEmpty() && QDesktopServices::openUrl(url);
+}
+
+QIcon desktopEntryIcon(const QString& path)
+{
+    const std::optional<DesktopEntry> entry = readDesktopEntry(path);
+    if (!entry || entry->icon.isEmpty())
+        return {};
+    if (QDir::isAbsolutePath(entry->icon))
+        return QImageReader(entry->icon).canRead() ? QIcon(entry->icon) : QIcon();
+    QString name = entry->icon;
+    // Some entries name a theme icon with its file's extension.
+    for (const QLatin1String extension : {QLatin1String(".png"), QLatin1String(".svg"), QLatin1String(".xpm")}) {
+        if (name.endsWith(extension))
+            name.chop(extension.size());
+    }
+    return QIcon::fromTheme(name);
+}
+
 } // namespace
 
 bool QtShell::open(const QString& file, const QString& params, const QString& directory)
@@ -38,6 +110,14 @@ bool QtShell::open(const QString& file, const QString& params, const QString& di
     const QFileInfo info(path);
     if (!info.exists())
         return false;
+    if (isDesktopEntryFile(info)) {
+        if (const std::optional<DesktopEntry> entry = readDesktopEntry(info.absoluteFilePath())) {
+            if (entry->type == QLatin1String("Application"))
+                return launchDesktopEntry(*entry, info, params, directory);
+            if (entry->type == QLatin1String("Link"))
+                return openDesktopLink(*entry);
+        }
+    }
     if (info.isFile() && info.isExecutable())
         return startProcess(path, params, directory.isEmpty() ? info.absolutePath() : directory).has_value();
     return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
@@ -73,6 +153,10 @@ QIcon QtShell::fileIcon(const QString& path)
     const QFileInfo info(path);
     if (!info.exists())
         return {};
+    if (isDesktopEntryFile(info)) {
+        if (const QIcon icon = desktopEntryIcon(info.absoluteFilePath()); !icon.isNull())
+            return icon;
+    }
     static QMimeDatabase mimeDatabase;
     const QMimeType mime = mimeDatabase.mimeTypeForFile(info);
     if (info.isFile() && info.isExecutable() && mime.inherits(QStringLiteral("application/x-executable")))
