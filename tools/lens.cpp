@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 Tloupe* LoupeInstance = nullptr;
 QPoint LastCursorPos(0, 0);
@@ -216,12 +217,18 @@ void Tloupe::SpeedButton1Click()
 
 void Tloupe::setStayOnTop(bool onTop)
 {
-    if (bool(windowFlags() & Qt::WindowStaysOnTopHint) == onTop)
+    Qt::WindowFlags flags = windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, onTop);
+    if (flags == windowFlags())
         return;
-    const bool visible = isVisible();
-    setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
-    if (visible)
-        show();
+    // On a shown window, tell the window system directly: setWindowFlags()
+    // would unmap and map the window again, and it would lose activation.
+    if (QWindow* window = windowHandle(); window && isVisible()) {
+        overrideWindowFlags(flags);
+        window->setFlags(flags);
+    } else {
+        setWindowFlags(flags);
+    }
 }
 
 bool Tloupe::savePicture(const QString& path, int filterIndex) const
@@ -245,7 +252,6 @@ void Tloupe::SpeedButton2Click()
     // Nothing to save before the first picture.
     if (Image1->Picture().isNull())
         return;
-    const bool wasActive = isActiveWindow();
     setStayOnTop(false);
     const std::optional<FileChoice> choice = m_dialogs.saveFile(SaveDialog1);
     bool written = true;
@@ -259,9 +265,6 @@ void Tloupe::SpeedButton2Click()
             written = savePicture(path, choice->filterIndex);
     }
     setStayOnTop(true);
-    // Changing the on-top setting maps the window again; keep it the active one.
-    if (wasActive)
-        activateWindow();
     if (!written)
         m_dialogs.error(QStringLiteral("Impossible de créer le fichier %1").arg(QDir::toNativeSeparators(path)));
 }
