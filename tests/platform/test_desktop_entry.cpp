@@ -255,6 +255,27 @@ TEST(DesktopEntryLaunch, BrokenApplicationEntriesStartNothing)
     EXPECT_FALSE(QFileInfo::exists(marker));
 }
 
+// A stand-in terminal on PATH records what it was asked to run.
+TEST(DesktopEntryLaunch, TerminalEntryRunsInsideTheTerminal)
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("terminal.marker"));
+    const QString terminal = dir.filePath(QStringLiteral("bin/x-terminal-emulator"));
+    ASSERT_TRUE(writeFile(terminal, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + marker.toUtf8() + ".tmp\"\n"
+                                    "mv \"" + marker.toUtf8() + ".tmp\" \"" + marker.toUtf8() + "\"\n"));
+    ASSERT_TRUE(QFile::setPermissions(terminal, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString entry = dir.filePath(QStringLiteral("top.desktop"));
+    ASSERT_TRUE(writeFile(entry, "[Desktop Entry]\nType=Application\nTerminal=true\nExec=top -d \"1 2\" %F\n"));
+
+    const QByteArray oldPath = qgetenv("PATH");
+    qputenv("PATH", QFileInfo(terminal).absolutePath().toUtf8() + ':' + oldPath);
+    const bool started = QtShell().open(entry, QStringLiteral("-n 3"), QString());
+    qputenv("PATH", oldPath);
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(marker); }, 10000));
+    EXPECT_EQ(readFile(marker), QByteArray("-e\ntop\n-d\n1 2\n-n\n3\n"));
+}
+
 class UrlCatcher : public QObject {
     Q_OBJECT
 public:
