@@ -327,8 +327,20 @@ TEST_F(LoupeSaveTest, FailedWriteIsReportedAndTheWindowIsBackOnTop)
     }
 }
 
+TEST_F(LoupeSaveTest, SavesThePictureShownWhenTheDialogCloses)
+{
+    drawAt(QPoint(100, 100));
+    dialogs.whileOpen = [&] { stepAt(QPoint(300, 200)); }; // the timer runs during the dialog
+    const QString bmp = dir.filePath("suivi.bmp");
+    saveAs(bmp, 1);
+    EXPECT_EQ(picture().pixel(0, 0), screenColor(300, 200));
+    EXPECT_EQ(QImage(bmp).convertToFormat(QImage::Format_RGB32), picture());
+}
+
 TEST_F(LoupeSaveTest, CancelWritesNothing)
 {
+    loupe.SpeedButton2->click(); // no picture yet: no dialog either
+    EXPECT_TRUE(dialogs.fake.fileDialogs.empty());
     drawAt(QPoint(100, 100));
     loupe.SpeedButton2->click(); // unscripted: cancelled
     EXPECT_EQ(dialogs.fake.fileDialogs.size(), 1u);
