@@ -117,6 +117,9 @@ bool ShellLinkObject::save(const QString& fileName) const
     const auto bytes = encodeShellLink(m_data);
     if (!bytes)
         return false;
+    // Only a regular file is replaced: opening a pipe or a device could block.
+    if (const QFileInfo info(fileName); info.exists() && !info.isFile())
+        return false;
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;

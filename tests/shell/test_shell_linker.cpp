@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 TLinkInfo filledInfo()
@@ -113,12 +115,17 @@ TEST(CreateLinkInFolder, MissingFolderFails)
                                     QStringLiteral("/bin/true"), {}, {}));
 }
 
-TEST(CreateShellLink, LinkFileThatIsAFolderFails)
+TEST(CreateShellLink, LinkFileThatIsNoRegularFileFailsWithoutBlocking)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("x.lnk"))));
-    EXPECT_FALSE(CreateShellLink(dir.filePath(QStringLiteral("x.lnk")), QStringLiteral("/bin/true"), {}, {}, {}, {},
-                                 0, 0, wsNormal));
+    const QString folder = dir.filePath(QStringLiteral("dossier.lnk"));
+    const QString pipe = dir.filePath(QStringLiteral("tube.lnk"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& file : {folder, pipe}) {
+        EXPECT_FALSE(CreateShellLink(file, QStringLiteral("/bin/true"), {}, {}, {}, {}, 0, 0, wsNormal))
+            << file.toStdString();
+    }
 }
 
 TEST(ReadShellLink, AnythingButAShortcutGivesFalseAndAClearedRecord)
@@ -132,6 +139,8 @@ TEST(ReadShellLink, AnythingButAShortcutGivesFalseAndAClearedRecord)
     ASSERT_TRUE(writeFile(text, "Ceci n'est pas un raccourci.\n"));
     ASSERT_TRUE(writeFile(empty, {}));
     ASSERT_TRUE(QDir().mkpath(folder));
+    const QString pipe = dir.filePath(QStringLiteral("tube.lnk"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
     // A valid shortcut that neither stores an ID list nor names a target.
     ASSERT_TRUE(CreateShellLink(noTarget, {}, QStringLiteral("rien"), {}, {}, {}, 0, 0, wsNormal));
     {
@@ -140,7 +149,7 @@ TEST(ReadShellLink, AnythingButAShortcutGivesFalseAndAClearedRecord)
         bytes.replace(0, readFile(huge).size(), readFile(huge));
         ASSERT_TRUE(writeFile(huge, bytes));
     }
-    for (const QString& path : {text, empty, folder, noTarget, huge, dir.filePath(QStringLiteral("absent.lnk")),
+    for (const QString& path : {text, empty, folder, pipe, noTarget, huge, dir.filePath(QStringLiteral("absent.lnk")),
                                 QString()}) {
         SCOPED_TRACE(path.toStdString());
         TLinkInfo info = filledInfo();
