@@ -55,9 +55,11 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     StatusBar1->setSizeGripEnabled(true);
     setStatusBar(StatusBar1);
     createTrayMenu();
+    createButtonMenu();
 
     OpenDialog1.title = QStringLiteral("Sélectionner le fichier associé au bouton");
     OpenDialog1.filter = QStringLiteral("Tous (*.*)|*.*");
+    OpenPicDlg.title = QStringLiteral("Sélectionner l'icône du bouton");
     OpenPicDlg.filter = QStringLiteral("Icône (*.ico), Bitmap (*.bmp)|*.ico;*.bmp|Tous (*.*)|*.*");
 
     FormCreate();
@@ -121,6 +123,10 @@ void TForm1::createToolBar()
     modeGroup->addAction(move);
     modeGroup->addAction(kill);
 
+    connect(ToolButton1, &QAction::triggered, this, [this] { guarded([this] { ToolButton1Click(); }); });
+    connect(ToolButton4, &QAction::triggered, this, [this] { guarded([this] { ToolButton4Click(); }); });
+    connect(move, &QAction::triggered, this, [this] { guarded([this] { ToolButton8Click(); }); });
+    connect(kill, &QAction::triggered, this, [this] { guarded([this] { ToolButton9Click(); }); });
     connect(ToolButton3, &QAction::triggered, this, [this] { guarded([this] { ToolButton3Click(); }); });
 }
 
@@ -150,6 +156,7 @@ void TForm1::FormCreate()
     if (!guarded([this] { LoadConfig(); }))
         return;
     // Registrations that need the loaded window come after the load.
+    setAcceptDrops(true);
     m_created = true;
 }
 

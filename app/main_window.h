@@ -5,6 +5,7 @@
 #include "platform/tcolor.h"
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QRect>
 #include <functional>
 #include <vector>
@@ -36,6 +37,11 @@ public:
     ScrollBox* ScrollBox1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QMenu* PopupMenu1 = nullptr;    // the tray menu
+    QMenu* PopupMenu2 = nullptr;    // the launch buttons' context menu (move mode)
+    QAction* ButtonTitle1 = nullptr;
+    QAction* ButtonIcon1 = nullptr;
+    QAction* Parameters1 = nullptr;
+    QAction* Raccourci1 = nullptr;
     QAction* Hideafterlaunch1 = nullptr;
     FileDialogOptions OpenDialog1;
     FileDialogOptions OpenPicDlg;
@@ -45,7 +51,7 @@ public:
     int DragOffsetY = 0;
     quint32 HotkeyAtom = 0;
     bool SessionEnding = false;
-    TbspRunAppBtn* ContextButton = nullptr;
+    QPointer<TbspRunAppBtn> ContextButton;
 
     // Life cycle.
     void FormCreate();
@@ -73,6 +79,34 @@ public:
     void execf(TbspRunAppBtn* sender);
     void HideToTray();
 
+    // The board.
+    void ToolButton1Click();
+    void AddButtonForFile(const QString& path);
+    void WMDropFiles(const QStringList& paths);
+    void ToolButton4Click();
+    void raz();
+    void leaveEditModes();
+    int takeSlot();
+    // The places of the buttons in every filled slot but `except`, in slot order.
+    std::vector<QPoint> otherPlaces(const TbspRunAppBtn* except) const;
+    // The buttons of the filled slots, in slot order.
+    std::vector<TbspRunAppBtn*> boardButtons() const;
+
+    // The edit modes.
+    void ToolButton8Click();
+    void ToolButton9Click();
+    void ButtonMouseDown(TbspRunAppBtn* sender, Qt::MouseButton button, int X, int Y);
+    void ButtonMouseMove(TbspRunAppBtn* sender, int X, int Y);
+    void ButtonMouseUp(TbspRunAppBtn* sender);
+    void execg(TbspRunAppBtn* sender);
+    void exech(TbspRunAppBtn* sender);
+    void execp(TbspRunAppBtn* sender);
+    void execpa(TbspRunAppBtn* sender);
+    void ButtonTitle1Click();
+    void ButtonIcon1Click();
+    void Parameters1Click();
+    void Raccourci1Click();
+
     // The main window's colour; the board shows it.
     TColor Color() const { return m_color; }
     void SetColor(TColor color);
@@ -92,12 +126,16 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void createToolBar();
     void createTrayMenu();
+    void createButtonMenu();
+    void setNormalHandlers(TbspRunAppBtn* button);
     void rememberNormalPlacement();
 
     Services m_services;
