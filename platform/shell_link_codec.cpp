@@ -138,9 +138,14 @@ QByteArray linkInfoFor(const QString& path)
     QString suffix;
     if (network) {
         // \\server\share is the net name, the rest the common path suffix.
-        const qsizetype shareEnd = path.indexOf(QLatin1Char('\\'), path.indexOf(QLatin1Char('\\'), 2) + 1);
-        netName = shareEnd < 0 ? path : path.left(shareEnd);
-        suffix = shareEnd < 0 ? QString() : path.mid(shareEnd + 1);
+        const qsizetype serverEnd = path.indexOf(QLatin1Char('\\'), 2);
+        const qsizetype shareEnd = serverEnd < 0 ? -1 : path.indexOf(QLatin1Char('\\'), serverEnd + 1);
+        if (shareEnd >= 0 && shareEnd + 1 < path.size()) {
+            netName = path.left(shareEnd);
+            suffix = path.mid(shareEnd + 1);
+        } else {
+            netName = path;
+        }
     }
     const bool unicode = !isAnsiExact(path);
     const quint32 headerSize = unicode ? 0x24 : 0x1C;
@@ -212,14 +217,14 @@ QByteArray linkInfoFor(const QString& path)
     return info + body;
 }
 
-bool isAbsoluteTarget(const QString& path)
+} // namespace
+
+bool isAbsoluteLinkTarget(const QString& path)
 {
     return path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1String("\\\\"))
         || (path.size() >= 3 && path[0].isLetter() && path[0].unicode() < 0x80
             && path[1] == QLatin1Char(':') && path[2] == QLatin1Char('\\'));
 }
-
-} // namespace
 
 std::optional<ShellLinkData> parseShellLink(QByteArrayView bytes)
 {
@@ -336,7 +341,7 @@ std::optional<QByteArray> encodeShellLink(const ShellLinkData& link)
         le::putU16(body, link.idList.size());
         body += link.idList;
     }
-    if (!link.linkInfoPath.isEmpty() && isAbsoluteTarget(link.linkInfoPath)) {
+    if (!link.linkInfoPath.isEmpty() && isAbsoluteLinkTarget(link.linkInfoPath)) {
         flags |= HasLinkInfo;
         body += linkInfoFor(link.linkInfoPath);
     }

@@ -30,6 +30,10 @@ struct ShellLinkData
 // item ID list, a string without its end, no terminal data block.
 std::optional<ShellLinkData> parseShellLink(QByteArrayView bytes);
 
+// A target LinkInfo can name: a POSIX path, a drive path "C:\…" or a
+// network path "\\server\share…".
+bool isAbsoluteLinkTarget(const QString& path);
+
 // The file for `link`: strings in UTF-16, LinkInfo for an absolute target,
 // a terminal block. nullopt when a value does not fit its field (strings past
 // 65535 units, variable targets past 259, a malformed ID list); nothing is

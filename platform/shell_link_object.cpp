@@ -25,12 +25,6 @@ bool isUsableFileName(const QString& fileName)
     return !fileName.isEmpty() && !fileName.contains(QChar(0));
 }
 
-bool isAbsolute(const QString& path)
-{
-    return path.startsWith(QLatin1Char('/')) || path.startsWith(QLatin1String("\\\\"))
-        || (path.size() >= 3 && path[1] == QLatin1Char(':') && path[2] == QLatin1Char('\\'));
-}
-
 } // namespace
 
 bool ShellLinkObject::setPath(const QString& path)
@@ -46,12 +40,12 @@ bool ShellLinkObject::setPath(const QString& path)
     const auto list = idListFromPath(path);
     // A relative target or one with %VARIABLES% is kept as written in the
     // environment block, which holds 259 characters.
-    const bool variable = !isAbsolute(path)
+    const bool variable = !isAbsoluteLinkTarget(path)
         || (!path.startsWith(QLatin1Char('/')) && path.contains(QLatin1Char('%')));
     if (!list || (variable && path.size() >= 260))
         return false;
     m_data.idList = *list;
-    m_data.linkInfoPath = isAbsolute(path) ? path : QString();
+    m_data.linkInfoPath = isAbsoluteLinkTarget(path) ? path : QString();
     m_data.environmentTarget = variable ? path : QString();
     return true;
 }

@@ -148,6 +148,33 @@ TEST(ShellLinkCodec, ValuesPastTheirFieldAreRefused)
     EXPECT_FALSE(encodeShellLink(link));
 }
 
+TEST(ShellLinkCodec, LinkInfoNamesEveryAbsoluteTargetExactly)
+{
+    const QString targets[] = {
+        QStringLiteral("/"),
+        QStringLiteral("/usr/bin/gedit"),
+        QString::fromUtf8("/home/zoë/Документы/説明 🍰.txt"),
+        QStringLiteral("C:\\"),
+        QStringLiteral("C:\\Jeux\\"),
+        QString::fromUtf8("D:\\ööö\\été.txt"),
+        QString::fromUtf8("C:\\Users\\Дима\\x.bat"),
+        QStringLiteral("\\\\serveur"),
+        QStringLiteral("\\\\serveur\\partage"),
+        QStringLiteral("\\\\serveur\\partage\\"),
+        QStringLiteral("\\\\serveur\\partage\\d\\f.txt"),
+        QString::fromUtf8("\\\\сервер\\доля\\файл.txt"),
+    };
+    for (const QString& target : targets) {
+        ShellLinkData link;
+        link.linkInfoPath = target;
+        const auto bytes = encodeShellLink(link);
+        ASSERT_TRUE(bytes);
+        const auto read = parseShellLink(*bytes);
+        ASSERT_TRUE(read) << target.toStdString();
+        EXPECT_EQ(read->linkInfoPath, target);
+    }
+}
+
 struct PathCase
 {
     QString path;
