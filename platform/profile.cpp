@@ -32,7 +32,19 @@ QString decode(QByteArrayView bytes)
 }
 
 QString foldName(QByteArrayView raw) { return decode(trimBlanks(raw)).toLower(); }
-QString foldName(const QString& name) { return name.trimmed().toLower(); }
+
+// Trims blanks and tabs only, as the file side does: a name that keys() gives
+// back must find its value.
+QString foldName(const QString& name)
+{
+    qsizetype begin = 0;
+    qsizetype end = name.size();
+    while (begin < end && (name[begin] == u' ' || name[begin] == u'\t'))
+        ++begin;
+    while (end > begin && (name[end - 1] == u' ' || name[end - 1] == u'\t'))
+        --end;
+    return name.sliced(begin, end - begin).toLower();
+}
 
 // "[ name ]" -> "name", or nullopt when the line is no section header.
 std::optional<QByteArrayView> sectionName(QByteArrayView line)
@@ -133,7 +145,8 @@ Profile Profile::parse(const QByteArray& text)
         const qsizetype next = end < 0 ? text.size() : end + 1;
         if (end < 0)
             end = text.size();
-        if (end > pos && text.at(end - 1) == '\r')
+        // Also strips the doubled CR of a file converted to CRLF twice.
+        while (end > pos && text.at(end - 1) == '\r')
             --end;
         const QByteArray line = text.sliced(pos, end - pos);
         pos = next;
@@ -263,6 +276,9 @@ void Profile::writeString(const QString& section, const QString& key, const QStr
     QByteArray line = key.toUtf8();
     line += '=';
     line += value.toUtf8();
+    // A line break in a value (a file name may hold one) would start new
+    // keys or sections of its own choosing.
+    line.replace('\r', ' ').replace('\n', ' ');
     const QString folded = foldName(key);
     const auto it = s.firstKey.constFind(folded);
     if (it != s.firstKey.cend()) {

@@ -23,6 +23,7 @@ TEST(Profile, ReadsValuesAsTheWindowsProfileFunctionsDo)
     const ReadCase cases[] = {
         {"plain", "[app]\nhide=1\n", "app", "hide", u"1"_qs},
         {"crlf and no final newline", "[app]\r\ntop=5\r\nleft=7", "app", "left", u"7"_qs},
+        {"crlf converted twice", "[app]\r\r\ntop=5\r\r\n", "app", "top", u"5"_qs},
         {"blanks around names and value", "[ app ]\n  top \t=  12 \t\n", "app", "TOP", u"12"_qs},
         {"names ignore case", "[APP]\nHide=0\n", "app", "hide", u"0"_qs},
         {"double quotes dropped once", "[b]\nh#1=\"\"Titre\"\"\n", "b", "h#1", u"\"Titre\""_qs},
@@ -43,6 +44,26 @@ TEST(Profile, ReadsValuesAsTheWindowsProfileFunctionsDo)
         const Profile p = Profile::parse(c.file);
         EXPECT_EQ(p.value(QString::fromUtf8(c.section), QString::fromUtf8(c.key)), c.expected) << c.name;
     }
+}
+
+TEST(Profile, ListedKeysAreFoundWhateverOtherSpacesTheyHold)
+{
+    const Profile p = Profile::parse("[b\xc2\xa0]\nx\v=1\ny\xc2\xa0=2\n");
+    const QString section = QStringLiteral("b\u00a0");
+    const QStringList keys = p.keys(section);
+    ASSERT_EQ(keys.size(), 2);
+    for (const QString& key : keys)
+        EXPECT_TRUE(p.value(section, key).has_value()) << key.toStdString();
+}
+
+TEST(Profile, ALineBreakInAWrittenValueStartsNoKeyOrSection)
+{
+    Profile p = Profile::parse("[boutons]\nnb=1\n");
+    p.writeString(u"boutons"_qs, u"b#1"_qs, u"/tmp/a\nb#2=/tmp/autre\r\n[app]\nhide=0"_qs);
+    const Profile again = Profile::parse(p.serialize());
+    EXPECT_EQ(again.keys(u"boutons"_qs), QStringList({u"nb"_qs, u"b#1"_qs}));
+    EXPECT_FALSE(again.hasSection(u"app"_qs));
+    EXPECT_EQ(again.readString(u"boutons"_qs, u"b#1"_qs), u"/tmp/a b#2=/tmp/autre  [app] hide=0"_qs);
 }
 
 TEST(Profile, LongValuesComeBackCutTo2047Characters)
