@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 #include "platform/autostart.h"
 #include "platform/dialogs.h"
+#include "platform/hot_key.h"
+#include "platform/tray_icon.h"
 #include "platform/screen.h"
 #include "platform/session_end.h"
 #include "platform/shell_qt.h"
@@ -24,7 +26,9 @@ int main(int argc, char** argv)
     QtShell shell;
     QtDialogs dialogs;
     QtScreen screen;
-    TForm1 form({&shell, &dialogs, &screen});
+    QtTrayIcon tray;
+    X11HotKey hotKey;
+    TForm1 form({&shell, &dialogs, &screen, &tray, &hotKey});
     dialogs.setParentWidget(&form);
 
     SessionEndWatcher sessionEnd;

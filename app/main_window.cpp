@@ -3,6 +3,7 @@
 #include "app/toolbar_images.h"
 #include "components/ScrollBox.h"
 #include "components/bspAppExecBtn.h"
+#include "platform/app_icon.h"
 #include "platform/autostart.h"
 #include "platform/errors.h"
 #include "platform/hint_timing.h"
@@ -44,6 +45,7 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Mirvane"));
     setFont(designedFont());
+    setWindowIcon(mirvaneIcon());
     resize(kDesignedSize);
     setMinimumSize(kDesignedSize);
 
@@ -130,16 +132,6 @@ void TForm1::createToolBar()
     connect(ToolButton3, &QAction::triggered, this, [this] { guarded([this] { ToolButton3Click(); }); });
 }
 
-void TForm1::createTrayMenu()
-{
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    Hideafterlaunch1 = new QAction(QStringLiteral("Cacher après lancement"), this);
-    Hideafterlaunch1->setObjectName(QStringLiteral("Hideafterlaunch1"));
-    Hideafterlaunch1->setCheckable(true);
-    Hideafterlaunch1->setChecked(true);
-}
-
 bool TForm1::guarded(const std::function<void()>& handler)
 {
     return runHandler(*m_services.dialogs, handler);
@@ -157,11 +149,15 @@ void TForm1::FormCreate()
         return;
     // Registrations that need the loaded window come after the load.
     setAcceptDrops(true);
+    RefreshTrayIcon();
+    registerHotKey();
     m_created = true;
 }
 
 void TForm1::FormDestroy()
 {
+    if (m_created)
+        unregisterHotKey();
     m_created = false;
 }
 
@@ -177,10 +173,23 @@ void TForm1::FormClose()
     Quitter1Click();
 }
 
+bool TForm1::FormCloseQuery()
+{
+    if (SessionEnding) {
+        ShowFromTray();
+        return true;
+    }
+    leaveEditModes();
+    HideToTray();
+    return false;
+}
+
 void TForm1::closeEvent(QCloseEvent* event)
 {
+    bool canClose = false;
     // A close that fails to save stays open, with the error shown.
-    if (guarded([this] { FormClose(); }))
+    guarded([&] { canClose = FormCloseQuery() && (FormClose(), true); });
+    if (canClose)
         event->accept();
     else
         event->ignore();
@@ -230,11 +239,6 @@ void TForm1::SetColor(TColor color)
     QPalette pal = ScrollBox1->palette();
     pal.setColor(QPalette::Window, toQColor(color));
     ScrollBox1->setPalette(pal);
-}
-
-void TForm1::HideToTray()
-{
-    hide();
 }
 
 QRect TForm1::normalPlacement() const

@@ -37,6 +37,17 @@ public:
     ScrollBox* ScrollBox1 = nullptr;
     QStatusBar* StatusBar1 = nullptr;
     QMenu* PopupMenu1 = nullptr;    // the tray menu
+    QAction* ShowHide1 = nullptr;
+    QAction* InstantScreenShot1 = nullptr;
+    QAction* Clipboard1 = nullptr;
+    QAction* Loupe1 = nullptr;
+    QMenu* Setup1 = nullptr;        // "Options"
+    QAction* Couleurdufond1 = nullptr;
+    QAction* Couleurpardfaut1 = nullptr;
+    QAction* Configuration1 = nullptr;
+    QAction* About1 = nullptr;
+    QAction* Help1 = nullptr;
+    QAction* Quitter1 = nullptr;
     QMenu* PopupMenu2 = nullptr;    // the launch buttons' context menu (move mode)
     QAction* ButtonTitle1 = nullptr;
     QAction* ButtonIcon1 = nullptr;
@@ -77,7 +88,25 @@ public:
     // A chosen icon file drawn as the button's 33×33 glyph.
     void drawCustomIcon(TbspRunAppBtn* button, const QString& iconPath);
     void execf(TbspRunAppBtn* sender);
+
+    // The tray icon, its menu and the hot key.
+    void RefreshTrayIcon();
+    void ShowFromTray();
     void HideToTray();
+    void PopupMenu1Popup();
+    void ShowHide1Click();
+    void Tray1DblClick();
+    void Couleurdufond1Click();
+    void Couleurpardfaut1Click();
+    void Configuration1Click();
+    void About1Click();
+    void Help1Click();
+    void InstantScreenShot1Click();
+    void Clipboard1Click();
+    void Loupe1Click();
+    void WMHotKey(quint32 id);
+    // True when the close may go on; otherwise the window went to the tray.
+    bool FormCloseQuery();
 
     // The board.
     void ToolButton1Click();
@@ -135,6 +164,8 @@ private:
     void createToolBar();
     void createTrayMenu();
     void createButtonMenu();
+    void registerHotKey();
+    void unregisterHotKey();
     void setNormalHandlers(TbspRunAppBtn* button);
     void rememberNormalPlacement();
 
@@ -143,6 +174,10 @@ private:
     QRect m_normalRect;
     bool m_created = false;
 };
+
+// The custom colour entry the colour dialog gets: "ColorA=" and the colour's
+// value in upper-case hexadecimal, at least six digits.
+QString colorCustomEntry(TColor color);
 
 // The one main window, set before its creation sequence runs.
 extern TForm1* Form1;

@@ -179,3 +179,14 @@ std::optional<ColorChoice> FakeDialogs::chooseColor(const ColorChoice& initial)
     colorDialogs.push_back(initial);
     return takeFront(colorAnswers);
 }
+
+int QtDialogs::runModal(QDialog& dialog)
+{
+    return dialog.exec();
+}
+
+int FakeDialogs::runModal(QDialog& dialog)
+{
+    modalTitles.push_back(dialog.windowTitle());
+    return onModal ? onModal(dialog) : 0;
+}

@@ -5,9 +5,11 @@
 #include <QString>
 #include <QStringList>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <vector>
 
+class QDialog;
 class QWidget;
 
 // Settings of a file dialog. Filters are written the class-library way:
@@ -51,6 +53,8 @@ public:
     virtual std::optional<FileChoice> openPicture(const FileDialogOptions& options) = 0;
     virtual std::optional<FileChoice> saveFile(const FileDialogOptions& options) = 0;
     virtual std::optional<ColorChoice> chooseColor(const ColorChoice& initial) = 0;
+    // Shows one of the program's own modal windows; gives its result code.
+    virtual int runModal(QDialog& dialog) = 0;
 
     // Parent for real dialogs; fakes ignore it.
     void setParentWidget(QWidget* parent) { m_parent = parent; }
@@ -71,6 +75,7 @@ public:
     std::optional<FileChoice> openPicture(const FileDialogOptions& options) override;
     std::optional<FileChoice> saveFile(const FileDialogOptions& options) override;
     std::optional<ColorChoice> chooseColor(const ColorChoice& initial) override;
+    int runModal(QDialog& dialog) override;
 };
 
 // Answers from a script and records what was asked. An unscripted question is
@@ -85,6 +90,8 @@ public:
     std::optional<FileChoice> openPicture(const FileDialogOptions& options) override;
     std::optional<FileChoice> saveFile(const FileDialogOptions& options) override;
     std::optional<ColorChoice> chooseColor(const ColorChoice& initial) override;
+    // Hands the window to `onModal` (when set) instead of running it.
+    int runModal(QDialog& dialog) override;
 
     struct InputAsked {
         QString caption, prompt, initial;
@@ -103,6 +110,8 @@ public:
     std::vector<InputAsked> inputs;
     std::vector<FileDialogOptions> fileDialogs;
     std::vector<ColorChoice> colorDialogs;
+    std::function<int(QDialog&)> onModal;
+    QStringList modalTitles;
 };
 
 // Turns a class-library filter ("Desc|*.a;*.b|…") into Qt's name filters.

@@ -4,6 +4,8 @@
 #include "components/ScrollBox.h"
 #include "components/bspAppExecBtn.h"
 #include "platform/dialogs.h"
+#include "platform/hot_key.h"
+#include "platform/tray_icon.h"
 #include "platform/paths.h"
 #include "platform/profile.h"
 #include "platform/screen.h"
@@ -32,7 +34,7 @@ protected:
     {
         if (!ini.isNull())
             writeFile(iniPath(), ini);
-        form = std::make_unique<TForm1>(Services{&shell, &dialogs, &screen});
+        form = std::make_unique<TForm1>(Services{&shell, &dialogs, &screen, &tray, &hotKey});
         return *form;
     }
 
@@ -55,5 +57,7 @@ protected:
     FakeShell shell;
     FakeDialogs dialogs;
     FakeScreen screen;
+    FakeTrayIcon tray;
+    FakeHotKey hotKey;
     std::unique_ptr<TForm1> form;
 };

@@ -55,6 +55,7 @@ public:
         return fake.saveFile(o);
     }
     std::optional<ColorChoice> chooseColor(const ColorChoice& c) override { return fake.chooseColor(c); }
+    int runModal(QDialog& dialog) override { return fake.runModal(dialog); }
 
     FakeDialogs fake;
     std::function<void()> whileOpen;

@@ -1,0 +1,203 @@
+#include "app/main_window.h"
+
+#include "components/bspAppExecBtn.h"
+#include "dialogs/about.h"
+#include "platform/app_icon.h"
+#include "platform/hot_key.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+#include "platform/tray_icon.h"
+#include "tools/CaptureRect.h"
+#include "tools/clipb.h"
+#include "tools/lens.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+
+void TForm1::createTrayMenu()
+{
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    // A highlighted item's hint goes to the main window's status bar.
+    auto addItem = [this](QMenu* menu, const char* name, const QString& caption, const QString& hint,
+                          std::function<void()> handler) {
+        QAction* item = menu->addAction(caption);
+        item->setObjectName(QLatin1String(name));
+        item->setStatusTip(hint);
+        if (handler)
+            connect(item, &QAction::triggered, this, [this, handler] { guarded(handler); });
+        return item;
+    };
+    auto addSeparator = [](QMenu* menu, const char* name) { menu->addSeparator()->setObjectName(QLatin1String(name)); };
+
+    ShowHide1 = addItem(PopupMenu1, "ShowHide1", QStringLiteral("Cacher Mirvane"), QString(), [this] { ShowHide1Click(); });
+    PopupMenu1->setDefaultAction(ShowHide1);
+    addSeparator(PopupMenu1, "N2");
+    InstantScreenShot1 = addItem(PopupMenu1, "InstantScreenShot1", QStringLiteral("Capture d'écran"),
+                                 QStringLiteral("Activer la capture d'écran"), [this] { InstantScreenShot1Click(); });
+    Clipboard1 = addItem(PopupMenu1, "Clipboard1", QStringLiteral("Presse-papier"),
+                         QStringLiteral("Contenu du presse papier"), [this] { Clipboard1Click(); });
+    addSeparator(PopupMenu1, "N3");
+    Loupe1 = addItem(PopupMenu1, "Loupe1", QStringLiteral("Loupe"), QStringLiteral("Activer la loupe"),
+                     [this] { Loupe1Click(); });
+    addSeparator(PopupMenu1, "N4");
+
+    Setup1 = PopupMenu1->addMenu(QStringLiteral("Options"));
+    Setup1->setObjectName(QStringLiteral("Setup1"));
+    Hideafterlaunch1 = addItem(Setup1, "Hideafterlaunch1", QStringLiteral("Cacher après lancement"), QString(), nullptr);
+    Hideafterlaunch1->setCheckable(true); // a click inverts the check mark
+    Hideafterlaunch1->setChecked(true);
+    addSeparator(Setup1, "N6");
+    Couleurdufond1 = addItem(Setup1, "Couleurdufond1", QStringLiteral("Couleur du fond"), QString(),
+                             [this] { Couleurdufond1Click(); });
+    Couleurpardfaut1 = addItem(Setup1, "Couleurpardfaut1", QStringLiteral("Couleur par défaut"), QString(),
+                               [this] { Couleurpardfaut1Click(); });
+
+    Configuration1 = addItem(PopupMenu1, "Configuration1", QStringLiteral("Configuration"),
+                             QStringLiteral("Enregistrer la configuration"), [this] { Configuration1Click(); });
+    About1 = addItem(PopupMenu1, "About1", QStringLiteral("A propos..."), QStringLiteral("A propos de Mirvane"),
+                     [this] { About1Click(); });
+    Help1 = addItem(PopupMenu1, "Help1", QStringLiteral("Aide"), QStringLiteral("Afficher l'aide"), [this] { Help1Click(); });
+    addSeparator(PopupMenu1, "N1");
+    Quitter1 = addItem(PopupMenu1, "Quitter1", QStringLiteral("Quitter"), QString(), [this] { Quitter1Click(); });
+
+    connect(PopupMenu1, &QMenu::aboutToShow, this, [this] { guarded([this] { PopupMenu1Popup(); }); });
+
+    if (TrayIcon* tray = m_services.tray) {
+        tray->setMainWindow(this);
+        tray->setIcon(mirvaneIcon());
+        tray->setHint(QStringLiteral("Mirvane"));
+        tray->setShowHint(true);
+        tray->setPopupMenu(PopupMenu1);
+        tray->setLeftPopup(true);
+        tray->setMinimizeToTray(true);
+        tray->OnDblClick = [this] { guarded([this] { Tray1DblClick(); }); };
+        tray->setIconVisible(true);
+    }
+}
+
+void TForm1::RefreshTrayIcon()
+{
+    if (m_services.tray)
+        m_services.tray->setIcon(mirvaneIcon());
+}
+
+void TForm1::registerHotKey()
+{
+    if (!m_services.hotKey)
+        return;
+    HotkeyAtom = m_services.hotKey->addAtom(QStringLiteral("Hotkey1"));
+    m_services.hotKey->registerHotKey(HotkeyAtom); // taken elsewhere: we run without it
+    connect(m_services.hotKey, &HotKey::pressed, this, &TForm1::WMHotKey, Qt::UniqueConnection);
+}
+
+void TForm1::unregisterHotKey()
+{
+    if (m_services.hotKey)
+        m_services.hotKey->unregisterHotKey(HotkeyAtom);
+}
+
+void TForm1::WMHotKey(quint32 id)
+{
+    if (id == HotkeyAtom)
+        ShowFromTray();
+}
+
+void TForm1::ShowFromTray()
+{
+    if (m_services.tray) {
+        m_services.tray->ShowFromTray();
+        return;
+    }
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void TForm1::HideToTray()
+{
+    if (m_services.tray)
+        m_services.tray->HideToTray();
+    else
+        hide();
+}
+
+void TForm1::PopupMenu1Popup()
+{
+    Clipboard1->setEnabled(clipboardHasPicture());
+    ShowHide1->setText(isVisible() ? QStringLiteral("Cacher Mirvane") : QStringLiteral("Mirvane"));
+}
+
+void TForm1::ShowHide1Click()
+{
+    if (ShowHide1->text() == QLatin1String("Mirvane"))
+        ShowFromTray();
+    else
+        HideToTray();
+}
+
+void TForm1::Tray1DblClick()
+{
+    if (ShowHide1->text() == QLatin1String("Mirvane"))
+        ShowHide1Click();
+}
+
+QString colorCustomEntry(TColor color)
+{
+    return QStringLiteral("ColorA=") + QStringLiteral("%1").arg(static_cast<quint32>(color), 6, 16, QLatin1Char('0')).toUpper();
+}
+
+void TForm1::Couleurdufond1Click()
+{
+    const ColorChoice initial{m_color, {colorCustomEntry(m_color)}};
+    const std::optional<ColorChoice> choice = m_services.dialogs->chooseColor(initial);
+    if (!choice)
+        return;
+    SetColor(choice->color);
+    QPalette pal = ToolBar1->palette();
+    pal.setColor(QPalette::Window, toQColor(clBtnFace));
+    ToolBar1->setPalette(pal);
+}
+
+void TForm1::Couleurpardfaut1Click()
+{
+    SetColor(clBtnFace);
+}
+
+void TForm1::Configuration1Click()
+{
+    SaveConfig();
+    m_services.dialogs->message(QStringLiteral("Configuration enregistrée"));
+}
+
+void TForm1::About1Click()
+{
+    TAboutBox box(static_cast<int>(boardButtons().size()), *m_services.shell, this);
+    m_services.dialogs->runModal(box);
+}
+
+void TForm1::Help1Click()
+{
+    const QString helpFile = executableDir() + QStringLiteral("mirvane.hlp");
+    if (!fileExists(helpFile)) {
+        m_services.dialogs->message(QStringLiteral("Le fichier d'aide %1 est introuvable.").arg(helpFile));
+        return;
+    }
+    m_services.shell->open(helpFile, QString(), QString());
+}
+
+void TForm1::InstantScreenShot1Click()
+{
+    runScreenCapture(m_services, this);
+}
+
+void TForm1::Clipboard1Click()
+{
+    showClipboardViewer(m_services, this);
+}
+
+void TForm1::Loupe1Click()
+{
+    showLoupe(this, m_services);
+}

@@ -1,0 +1,194 @@
+#include "form_fixture.h"
+
+#include "dialogs/about.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QToolBar>
+
+namespace {
+
+QStringList captions(const QMenu* menu)
+{
+    QStringList result;
+    for (const QAction* a : menu->actions())
+        result << (a->isSeparator() ? u"-"_qs : a->menu() ? a->text() + u" >"_qs : a->text());
+    return result;
+}
+
+} // namespace
+
+TEST_F(FormTest, TrayIconAndMenuAsDesigned)
+{
+    TForm1& f = start();
+    EXPECT_EQ(tray.hint(), u"Mirvane"_qs);
+    EXPECT_TRUE(tray.iconVisible());
+    EXPECT_TRUE(tray.leftPopup());
+    EXPECT_TRUE(tray.minimizeToTray());
+    EXPECT_EQ(tray.popupMenu(), f.PopupMenu1);
+    EXPECT_FALSE(tray.icon().isNull());
+
+    EXPECT_EQ(captions(f.PopupMenu1),
+              (QStringList{u"Cacher Mirvane"_qs, u"-"_qs, u"Capture d'écran"_qs, u"Presse-papier"_qs, u"-"_qs,
+                           u"Loupe"_qs, u"-"_qs, u"Options >"_qs, u"Configuration"_qs, u"A propos..."_qs, u"Aide"_qs,
+                           u"-"_qs, u"Quitter"_qs}));
+    EXPECT_EQ(captions(f.Setup1), (QStringList{u"Cacher après lancement"_qs, u"-"_qs, u"Couleur du fond"_qs,
+                                               u"Couleur par défaut"_qs}));
+    EXPECT_EQ(f.PopupMenu1->defaultAction(), f.ShowHide1);
+    EXPECT_EQ(f.InstantScreenShot1->statusTip(), u"Activer la capture d'écran"_qs);
+    EXPECT_EQ(f.Clipboard1->statusTip(), u"Contenu du presse papier"_qs);
+    EXPECT_EQ(f.Loupe1->statusTip(), u"Activer la loupe"_qs);
+    EXPECT_EQ(f.Configuration1->statusTip(), u"Enregistrer la configuration"_qs);
+    EXPECT_EQ(f.About1->statusTip(), u"A propos de Mirvane"_qs);
+    EXPECT_EQ(f.Help1->statusTip(), u"Afficher l'aide"_qs);
+}
+
+TEST_F(FormTest, MenuOpeningFollowsTheWindowAndTheClipboard)
+{
+    TForm1& f = start();
+    f.show();
+    QGuiApplication::clipboard()->setText(u"du texte"_qs);
+    f.PopupMenu1Popup();
+    EXPECT_EQ(f.ShowHide1->text(), u"Cacher Mirvane"_qs);
+    EXPECT_FALSE(f.Clipboard1->isEnabled());
+
+    f.ShowHide1->trigger();
+    EXPECT_FALSE(f.isVisible());
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(picture);
+    f.PopupMenu1Popup();
+    EXPECT_EQ(f.ShowHide1->text(), u"Mirvane"_qs);
+    EXPECT_TRUE(f.Clipboard1->isEnabled());
+
+    // A double click shows a hidden window, and never hides a visible one.
+    tray.doubleClick();
+    EXPECT_TRUE(f.isVisible());
+    f.PopupMenu1Popup();
+    tray.doubleClick();
+    EXPECT_TRUE(f.isVisible());
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_F(FormTest, HotKeyShowsTheWindow)
+{
+    TForm1& f = start();
+    EXPECT_EQ(hotKey.atoms, QStringList{u"Hotkey1"_qs});
+    EXPECT_EQ(f.HotkeyAtom, hotKey.atom);
+    ASSERT_EQ(hotKey.registered, std::vector<quint32>{hotKey.atom});
+
+    f.HideToTray();
+    hotKey.press(hotKey.atom + 1);
+    EXPECT_FALSE(f.isVisible());
+    hotKey.press(hotKey.atom);
+    EXPECT_TRUE(f.isVisible());
+    hotKey.press(hotKey.atom);
+    EXPECT_TRUE(f.isVisible());
+
+    form.reset();
+    EXPECT_TRUE(hotKey.registered.empty()) << "released at the end";
+}
+
+TEST_F(FormTest, TakenHotKeyIsSilent)
+{
+    hotKey.taken = true;
+    start();
+    EXPECT_TRUE(dialogs.errors.isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(FormTest, CloseHidesToTrayUnlessTheSessionEnds)
+{
+    const QString a = makeFile(u"a"_qs);
+    TForm1& f = start("[boutons]\nb#1=/absent\nb#2=" + a.toUtf8() + "\nnb=2\n");
+    f.show();
+    f.move->trigger();
+    EXPECT_TRUE(ButtonSlots[1]->isEnabled());
+    bool ended = false;
+    QObject::connect(&f, &TForm1::terminating, [&] { ended = true; });
+
+    EXPECT_FALSE(f.close());
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(ended);
+    EXPECT_FALSE(f.move->isChecked());
+    EXPECT_FALSE(ButtonSlots[1]->isEnabled()) << "back in normal mode";
+    EXPECT_FALSE(saved().hasSection(u"app"_qs)) << "hiding saves nothing";
+
+    qputenv("XDG_CONFIG_HOME", path(u"config"_qs).toUtf8());
+    f.WMEndSession(true);
+    EXPECT_TRUE(f.close());
+    EXPECT_TRUE(ended);
+    EXPECT_TRUE(saved().hasSection(u"app"_qs)) << "saved once more";
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(FormTest, BackgroundColourHandlers)
+{
+    TForm1& f = start();
+    const QColor face = f.ToolBar1->palette().color(QPalette::Window);
+
+    f.Couleurdufond1->trigger(); // cancelled
+    ASSERT_EQ(dialogs.colorDialogs.size(), 1u);
+    EXPECT_EQ(dialogs.colorDialogs[0].customColors, QStringList{u"ColorA=8000000F"_qs});
+    EXPECT_EQ(dialogs.colorDialogs[0].color, clBtnFace);
+    EXPECT_EQ(f.Color(), clBtnFace);
+
+    dialogs.colorAnswers.push_back(ColorChoice{tcolorFromRgb(255, 0, 0), {}});
+    f.Couleurdufond1->trigger();
+    EXPECT_EQ(f.Color(), 0x0000FF);
+    EXPECT_EQ(f.ScrollBox1->palette().color(QPalette::Window), QColor(255, 0, 0));
+    EXPECT_EQ(f.ToolBar1->palette().color(QPalette::Window), face);
+    f.Couleurdufond1->trigger();
+    EXPECT_EQ(dialogs.colorDialogs[2].customColors, QStringList{u"ColorA=0000FF"_qs});
+
+    f.Couleurpardfaut1->trigger();
+    EXPECT_EQ(f.Color(), clBtnFace);
+    EXPECT_EQ(f.ToolBar1->palette().color(QPalette::Window), face);
+    EXPECT_EQ(colorCustomEntry(tcolorFromRgb(0x12, 0x34, 0x56)), u"ColorA=563412"_qs);
+}
+
+TEST_F(FormTest, OptionsConfigurationAndHelp)
+{
+    TForm1& f = start("[app]\nhide=0\n");
+    f.Hideafterlaunch1->trigger();
+    EXPECT_TRUE(f.Hideafterlaunch1->isChecked());
+    f.Hideafterlaunch1->trigger();
+    EXPECT_FALSE(f.Hideafterlaunch1->isChecked());
+
+    f.Configuration1->trigger();
+    EXPECT_EQ(dialogs.messages, QStringList{u"Configuration enregistrée"_qs});
+    EXPECT_EQ(saved().readString(u"app"_qs, u"hide"_qs), u"0"_qs);
+
+    f.Help1->trigger();
+    EXPECT_TRUE(shell.opened.empty());
+    ASSERT_EQ(dialogs.messages.size(), 2);
+    EXPECT_TRUE(dialogs.messages[1].contains(path(u"mirvane.hlp"_qs)));
+    makeFile(u"mirvane.hlp"_qs);
+    f.Help1->trigger();
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_EQ(shell.opened[0].file, path(u"mirvane.hlp"_qs));
+}
+
+TEST_F(FormTest, AboutBoxCountsTheFilledSlots)
+{
+    const QString a = makeFile(u"a"_qs);
+    TForm1& f = start("[boutons]\nb#1=" + a.toUtf8() + "\nb#2=" + a.toUtf8() + "\nb#5=" + a.toUtf8() + "\nnb=5\n");
+    QString count;
+    dialogs.onModal = [&](QDialog& box) {
+        count = static_cast<TAboutBox&>(box).Edit1->text();
+        return 0;
+    };
+    f.About1->trigger();
+    EXPECT_EQ(dialogs.modalTitles, QStringList{u"Infos"_qs});
+    EXPECT_EQ(count, u"Boutons utilisés : 3"_qs);
+
+    form.reset();
+    start("[boutons]\nnb=0\n");
+    form->About1->trigger();
+    EXPECT_EQ(count, u"Boutons utilisés : 0"_qs);
+}
