@@ -16,6 +16,16 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+// The indexes of the filled slots of the slot table.
+inline std::vector<int> filledSlots()
+{
+    std::vector<int> filled;
+    for (std::size_t i = 0; i < ButtonSlots.size(); ++i)
+        if (ButtonSlots[i])
+            filled.push_back(static_cast<int>(i));
+    return filled;
+}
+
 // A main window on fakes, its executable folder a fresh temporary folder.
 class FormTest : public ::testing::Test {
 protected:

@@ -12,15 +12,6 @@
 
 namespace {
 
-std::vector<int> filledSlots()
-{
-    std::vector<int> filled;
-    for (std::size_t i = 0; i < ButtonSlots.size(); ++i)
-        if (ButtonSlots[i])
-            filled.push_back(static_cast<int>(i));
-    return filled;
-}
-
 void drop(TForm1& form, const QStringList& paths)
 {
     QMimeData data;

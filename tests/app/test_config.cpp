@@ -18,15 +18,6 @@ QByteArray iniWithButtons(const QStringList& files, int nb)
     return ini;
 }
 
-std::vector<int> filledSlots()
-{
-    std::vector<int> filled;
-    for (std::size_t i = 0; i < ButtonSlots.size(); ++i)
-        if (ButtonSlots[i])
-            filled.push_back(static_cast<int>(i));
-    return filled;
-}
-
 } // namespace
 
 TEST_F(FormTest, MissingFileGivesTheDefaults)
