@@ -5,6 +5,8 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -24,6 +26,8 @@ QByteArrayView trimBlanks(QByteArrayView s)
 // is read as Latin-1 rather than mangled.
 QString decode(QByteArrayView bytes)
 {
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return QString::fromLatin1(bytes);
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     QString text = utf8(bytes);
     if (utf8.hasError())
@@ -43,6 +47,8 @@ QString foldName(const QString& name)
         ++begin;
     while (end > begin && (name[end - 1] == u' ' || name[end - 1] == u'\t'))
         --end;
+    if (begin == 0 && end == name.size())
+        return name.toLower(); // shares the text when it is lower case already
     return name.sliced(begin, end - begin).toLower();
 }
 
@@ -172,6 +178,7 @@ Profile Profile::parse(const QByteArray& text)
 void Profile::indexSection(Section& section)
 {
     section.firstKey.clear();
+    section.firstKey.reserve(static_cast<qsizetype>(section.lines.size()));
     for (int i = static_cast<int>(section.lines.size()) - 1; i >= 0; --i) {
         if (const auto key = keyOf(section.lines[i]))
             section.firstKey.insert(foldName(*key), i);
@@ -250,11 +257,12 @@ QStringList Profile::keys(const QString& section) const
     const Section* s = findSection(section);
     if (!s)
         return result;
-    for (int i = 0; i < static_cast<int>(s->lines.size()); ++i) {
-        const auto key = keyOf(s->lines[i]);
-        if (key && s->firstKey.value(foldName(*key), -1) == i)
-            result << decode(*key);
-    }
+    // The index holds the line of each key's first occurrence.
+    std::vector<int> lines(s->firstKey.cbegin(), s->firstKey.cend());
+    std::sort(lines.begin(), lines.end());
+    result.reserve(static_cast<qsizetype>(lines.size()));
+    for (int i : lines)
+        result << decode(*keyOf(s->lines[i]));
     return result;
 }
 
