@@ -83,3 +83,32 @@ count() { grep -cx "$2" "$work/$1.out" 2>/dev/null || true; }
 has_count() { [[ $(count "$1" "$2") -ge $3 ]]; }
 # expect NAME WORD N: the probe has said WORD at least N times within 10 s.
 expect() { wait_until has_count "$1" "$2" "$3" || fail "$1 did not say '$2' $3 time(s)"; }
+
+# prepare_mirvane PROGRAM: a copy of the program in $app, next to which
+# its mirvane.ini goes, with a home, configuration and runtime folder of its
+# own under $work.
+prepare_mirvane() {
+    app="$work/app"
+    mkdir -p "$app" "$work/config" "$work/runtime"
+    chmod 700 "$work/runtime"
+    cp "$1" "$app/mirvane"
+    export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" HOME="$work"
+}
+
+# run_mirvane: starts the copy; its pid is $mirvane_pid and last in bg_pids.
+run_mirvane() {
+    "$app/mirvane" >"$work/mirvane.out" 2>"$work/mirvane.err" &
+    mirvane_pid=$!
+    bg_pids+=("$mirvane_pid")
+}
+
+# map_state NAME STATE: the window titled exactly NAME is in that map state
+# (IsViewable, IsUnMapped).
+map_state() { xwininfo -name "$1" 2>/dev/null | grep -q "Map State: $2"; }
+wait_for_window() { wait_until map_state "$1" IsViewable || fail "no window '$1' came up"; }
+
+# window_geometry NAME: "X Y W H" of the window titled exactly NAME.
+window_geometry() {
+    xwininfo -name "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+        /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
+}
