@@ -88,5 +88,3 @@ BENCHMARK(BM_DiskRead_AllFixtures);
 BENCHMARK(BM_ReadShellLink_AllFixtures)->UseManualTime();
 
 } // namespace
-
-BENCHMARK_MAIN();

@@ -96,14 +96,3 @@ void BM_IdleStep(benchmark::State& state)
 BENCHMARK(BM_BareGrab);
 BENCHMARK(BM_DrawingStep)->Arg(1)->Arg(10);
 BENCHMARK(BM_IdleStep);
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

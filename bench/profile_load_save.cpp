@@ -307,12 +307,3 @@ BENCHMARK(BM_Save_QSettings)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::
 BENCHMARK(BM_Save_Ratio)->Arg(1000)->Arg(10000)->MinTime(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -16,6 +16,8 @@ for name in "${names[@]}"; do
   target="build-fuzz/fuzz/fuzz_$name"
   work=$(mktemp -d)
   [ -d "fuzz/corpus/$name" ] && cp -r "fuzz/corpus/$name/." "$work/"
+  # The Windows-made shortcuts beside the project seed the shortcut reader.
+  [ "$name" = lnk_reader ] && [ -d ../shared/fixtures/lnk ] && cp ../shared/fixtures/lnk/*.lnk "$work/" 2>/dev/null || true
   if "$target" -max_total_time="$seconds" -rss_limit_mb=2048 -print_final_stats=0 "$work" \
        >"$work.log" 2>&1; then
     echo "fuzz $name: ${seconds}s, no crash"
