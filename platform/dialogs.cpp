@@ -156,19 +156,7 @@ QString FakeDialogs::inputBox(const QString& caption, const QString& prompt, con
     return takeFront(inputAnswers).value_or(initial);
 }
 
-std::optional<FileChoice> FakeDialogs::openFile(const FileDialogOptions& options)
-{
-    fileDialogs.push_back(options);
-    return takeFront(fileAnswers);
-}
-
-std::optional<FileChoice> FakeDialogs::openPicture(const FileDialogOptions& options)
-{
-    fileDialogs.push_back(options);
-    return takeFront(fileAnswers);
-}
-
-std::optional<FileChoice> FakeDialogs::saveFile(const FileDialogOptions& options)
+std::optional<FileChoice> FakeDialogs::answerFileDialog(const FileDialogOptions& options)
 {
     fileDialogs.push_back(options);
     return takeFront(fileAnswers);

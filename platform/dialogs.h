@@ -86,9 +86,9 @@ public:
     bool confirm(const QString& text) override;
     QString inputBox(const QString& caption, const QString& prompt, const QString& initial) override;
     void error(const QString& text) override { errors.push_back(text); }
-    std::optional<FileChoice> openFile(const FileDialogOptions& options) override;
-    std::optional<FileChoice> openPicture(const FileDialogOptions& options) override;
-    std::optional<FileChoice> saveFile(const FileDialogOptions& options) override;
+    std::optional<FileChoice> openFile(const FileDialogOptions& options) override { return answerFileDialog(options); }
+    std::optional<FileChoice> openPicture(const FileDialogOptions& options) override { return answerFileDialog(options); }
+    std::optional<FileChoice> saveFile(const FileDialogOptions& options) override { return answerFileDialog(options); }
     std::optional<ColorChoice> chooseColor(const ColorChoice& initial) override;
     // Hands the window to `onModal` (when set) instead of running it.
     int runModal(QDialog& dialog) override;
@@ -112,6 +112,9 @@ public:
     std::vector<ColorChoice> colorDialogs;
     std::function<int(QDialog&)> onModal;
     QStringList modalTitles;
+
+private:
+    std::optional<FileChoice> answerFileDialog(const FileDialogOptions& options);
 };
 
 // Turns a class-library filter ("Desc|*.a;*.b|…") into Qt's name filters.
