@@ -112,3 +112,73 @@ window_geometry() {
     xwininfo -name "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
         /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
 }
+
+# Viewable windows titled exactly NAME among the root's children, one id a
+# line (popup menus are root children too). xwininfo reads the name the way
+# Qt sets it, which xdotool's name search misses on some windows.
+top_windows() {
+    local id
+    for id in $(xwininfo -root -children | awk -v name="\"$1\":" '/^     0x/ && $2 == name {print $1}'); do
+        id_state "$id" IsViewable && echo "$id"
+    done
+}
+
+# window_at NAME "X Y W H": the viewable root child titled NAME with that
+# geometry.
+window_at() {
+    local id
+    for id in $(top_windows "$1"); do
+        [[ $(id_geometry "$id") == "$2" ]] && { echo "$id"; return 0; }
+    done
+    return 1
+}
+id_geometry() {
+    xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
+        /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
+}
+id_state() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: $2"; }
+
+# popup_open NAME: an override-redirect window titled NAME is shown (a menu).
+popup_open() {
+    local id
+    for id in $(top_windows "$1"); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'Override Redirect State: yes' && { echo "$id"; return 0; }
+    done
+    return 1
+}
+
+# start_tray_host: a notification area along the top right of the screen.
+start_tray_host() {
+    trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 32 \
+        >"$work/trayer.log" 2>&1 &
+    bg_pids+=($!)
+}
+
+# docked_icon NAME: "X Y W H" of the viewable window titled NAME that the
+# notification area holds (deeper in the tree than the root's children).
+docked_icon() {
+    local id
+    for id in $(xwininfo -root -tree | awk -v name="\"$1\":" '/^      +0x/ && index($0, name) {print $1}'); do
+        id_state "$id" IsViewable && { id_geometry "$id"; return 0; }
+    done
+    return 1
+}
+
+# tray_menu BUTTON KEYS...: a press on the icon at $icon_x, $icon_y opens
+# Mirvane's menu, then the keys are typed into it. Within about a second of
+# one of its windows closing, a press may open nothing: it is then repeated.
+tray_menu() {
+    local button=$1 try
+    shift
+    wait_until eval '! popup_open Mirvane >/dev/null' || fail "a menu stayed open"
+    for try in 1 2 3; do
+        xdotool mousemove "$icon_x" "$icon_y" click "$button"
+        for _ in $(seq 30); do
+            popup_open Mirvane >/dev/null && break 2
+            sleep 0.05
+        done
+    done
+    popup_open Mirvane >/dev/null || fail "a press on the icon opened no menu"
+    [[ $# -gt 0 ]] && xdotool key "$@"
+    return 0
+}
