@@ -165,7 +165,7 @@ void TForm1::Quitter1Click()
 {
     SaveConfig();
     emit terminating();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0); // quit() would first close the windows, and ours refuses
 }
 
 void TForm1::FormClose()
@@ -225,7 +225,7 @@ void TForm1::endSessionAndQuit()
         report(e.what());
     }
     emit terminating();
-    QCoreApplication::quit();
+    QCoreApplication::exit(0);
 }
 
 void TForm1::ToolButton3Click()
