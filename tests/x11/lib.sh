@@ -165,20 +165,45 @@ docked_icon() {
 }
 
 # tray_menu BUTTON KEYS...: a press on the icon at $icon_x, $icon_y opens
-# Mirvane's menu, then the keys are typed into it. Within about a second of
-# one of its windows closing, a press may open nothing: it is then repeated.
+# Mirvane's menu, then the keys are typed into it (see menu_keys). The
+# pointer leaves at once: over the menu it would choose the item under it,
+# and the keys would count from there. A press that opens nothing is repeated.
 tray_menu() {
     local button=$1 try
     shift
     wait_until eval '! popup_open Mirvane >/dev/null' || fail "a menu stayed open"
     for try in 1 2 3; do
-        xdotool mousemove "$icon_x" "$icon_y" click "$button"
+        xdotool mousemove "$icon_x" "$icon_y" click "$button" mousemove 0 479
         for _ in $(seq 30); do
             popup_open Mirvane >/dev/null && break 2
             sleep 0.05
         done
     done
     popup_open Mirvane >/dev/null || fail "a press on the icon opened no menu"
-    [[ $# -gt 0 ]] && xdotool key "$@"
-    return 0
+    [[ $# -eq 0 ]] || menu_keys "$@"
+}
+
+# menu_keys KEYS...: types keys that close the open menu. The menu takes the
+# keyboard only once it has seen itself mapped: keys typed before that go
+# elsewhere and the menu stays, so they are typed again.
+menu_keys() {
+    local try
+    for try in 1 2 3; do
+        xdotool key "$@"
+        for _ in $(seq 20); do
+            popup_open Mirvane >/dev/null || return 0
+            sleep 0.05
+        done
+    done
+    fail "the menu did not take the keys $*"
+}
+
+# focus_window ID: gives ID the keyboard focus and waits until it has it.
+# After one of Mirvane's windows closes, the focus falls to the root, and
+# Qt deactivates the program a moment later, closing any menu opened in the
+# meantime; focusing the main window again keeps it active.
+focus_window() {
+    local target=$1
+    xdotool windowfocus "$target"
+    wait_until eval '(( $(xdotool getwindowfocus) == target ))' || fail "window $target did not take the focus"
 }

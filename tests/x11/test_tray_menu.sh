@@ -36,7 +36,7 @@ crop "$work/before.png" "$work/before-crop.png"
 crop "$work/menu.png" "$work/menu-crop.png"
 changed=$(compare -metric AE "$work/before-crop.png" "$work/menu-crop.png" null: 2>&1)
 (( ${changed%% *} > mw * mh / 4 )) || fail "the screen shows no menu where its window is ($changed pixels changed)"
-xdotool key Escape
+menu_keys Escape
 
 # Without a picture on the clipboard, "Presse-papier" is passed over: the
 # third item is "Loupe".
@@ -44,6 +44,7 @@ tray_menu 3 Down Down Down Return
 wait_for_window Loupe
 "$close_request" "$(top_windows Loupe)" || fail "no close request could be sent to the loupe"
 wait_until eval '[[ -z $(top_windows Loupe) ]]' || fail "the loupe did not close"
+focus_window "$main"
 
 # "Cacher Mirvane" unmaps the window.
 tray_menu 3 Down Return
@@ -54,8 +55,7 @@ xmessage -geometry +300+300 autre >/dev/null 2>&1 &
 bg_pids+=($!)
 wait_for_window xmessage
 other=$(top_windows xmessage)
-xdotool windowfocus "$other"
-wait_until eval '(( $(xdotool getwindowfocus) == other ))' || fail "the other window did not take the focus"
+focus_window "$other"
 xdotool key ctrl+F5
 wait_until id_state "$main" IsViewable || fail "Control+F5 did not show the window"
 
@@ -79,6 +79,7 @@ wait_for_window Presse-Papier
 viewer=$(top_windows Presse-Papier)
 "$close_request" "$viewer" || fail "no close request could be sent to the viewer"
 wait_until eval '! id_state "$viewer" IsViewable' || fail "the viewer did not close"
+focus_window "$main"
 
 # "Quitter" (the last item), from a left press: saves, ends with 0, and a
 # second program can grab Control+F5.
