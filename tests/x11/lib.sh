@@ -102,16 +102,9 @@ run_mirvane() {
     bg_pids+=("$mirvane_pid")
 }
 
-# map_state NAME STATE: the window titled exactly NAME is in that map state
-# (IsViewable, IsUnMapped).
-map_state() { xwininfo -name "$1" 2>/dev/null | grep -q "Map State: $2"; }
-wait_for_window() { wait_until map_state "$1" IsViewable || fail "no window '$1' came up"; }
-
-# window_geometry NAME: "X Y W H" of the window titled exactly NAME.
-window_geometry() {
-    xwininfo -name "$1" | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
-        /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
-}
+# wait_for_window NAME: waits until a root child titled exactly NAME is shown.
+has_top_window() { [[ -n $(top_windows "$1") ]]; }
+wait_for_window() { wait_until has_top_window "$1" || fail "no window '$1' came up"; }
 
 # Viewable windows titled exactly NAME among the root's children, one id a
 # line (popup menus are root children too). xwininfo reads the name the way
@@ -166,8 +159,8 @@ docked_icon() {
 
 # tray_menu BUTTON KEYS...: a press on the icon at $icon_x, $icon_y opens
 # Mirvane's menu, then the keys are typed into it (see menu_keys). The
-# pointer leaves at once: over the menu it would choose the item under it,
-# and the keys would count from there. A press that opens nothing is repeated.
+# pointer leaves at once, so that no item is highlighted under it and the
+# keys count from the menu's ends. A press that opens nothing is repeated.
 tray_menu() {
     local button=$1 try
     shift
