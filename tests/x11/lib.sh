@@ -160,7 +160,8 @@ docked_icon() {
 # tray_menu BUTTON KEYS...: a press on the icon at $icon_x, $icon_y opens
 # Mirvane's menu, then the keys are typed into it (see menu_keys). The
 # pointer leaves at once, so that no item is highlighted under it and the
-# keys count from the menu's ends. A press that opens nothing is repeated.
+# keys count from the menu's ends. A press that opens nothing (seen with the
+# pointer left on the icon just after a tool's window closed) is repeated.
 tray_menu() {
     local button=$1 try
     shift
@@ -192,9 +193,6 @@ menu_keys() {
 }
 
 # focus_window ID: gives ID the keyboard focus and waits until it has it.
-# After one of Mirvane's windows closes, the focus falls to the root, and
-# Qt deactivates the program a moment later, closing any menu opened in the
-# meantime; focusing the main window again keeps it active.
 focus_window() {
     local target=$1
     xdotool windowfocus "$target"

@@ -53,7 +53,6 @@ import -window root -crop 200x150+40+60 +repage "$work/screen.png"
 same_pixels "$work/captured.png" "$work/screen.png" || fail "the captured pixels differ from the screen's"
 
 # The viewer: client size is the picture plus 10, 54.
-focus_window "$main"
 tray_menu 3 Down Down Down Return
 wait_for_window Presse-Papier
 viewer=$(top_windows Presse-Papier)
@@ -71,7 +70,6 @@ wait_until eval '! has_png' || fail "the clipboard still offers a picture"
 # Loupe at zoom 10 (a right press beside the thumb goes to the end), the
 # cursor over the picture: the view 8, 8 from the window's corner shows the
 # 20x20 square at the cursor, each pixel as a 10x10 block.
-focus_window "$main"
 tray_menu 3 Up Up Up Up Up Up Return
 wait_for_window Loupe
 read -r lx ly _ _ < <(id_geometry "$(top_windows Loupe)")

@@ -44,7 +44,6 @@ tray_menu 3 Down Down Down Return
 wait_for_window Loupe
 "$close_request" "$(top_windows Loupe)" || fail "no close request could be sent to the loupe"
 wait_until eval '[[ -z $(top_windows Loupe) ]]' || fail "the loupe did not close"
-focus_window "$main"
 
 # "Cacher Mirvane" unmaps the window.
 tray_menu 3 Down Return
@@ -79,7 +78,6 @@ wait_for_window Presse-Papier
 viewer=$(top_windows Presse-Papier)
 "$close_request" "$viewer" || fail "no close request could be sent to the viewer"
 wait_until eval '! id_state "$viewer" IsViewable' || fail "the viewer did not close"
-focus_window "$main"
 
 # "Quitter" (the last item), from a left press: saves, ends with 0, and a
 # second program can grab Control+F5.
