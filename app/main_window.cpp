@@ -151,14 +151,14 @@ void TForm1::FormCreate()
     setAcceptDrops(true);
     RefreshTrayIcon();
     registerHotKey();
-    m_created = true;
+    m_registered = true;
 }
 
 void TForm1::FormDestroy()
 {
-    if (m_created)
+    if (m_registered)
         unregisterHotKey();
-    m_created = false;
+    m_registered = false;
 }
 
 void TForm1::Quitter1Click()
@@ -188,7 +188,12 @@ void TForm1::closeEvent(QCloseEvent* event)
 {
     bool canClose = false;
     // A close that fails to save stays open, with the error shown.
-    guarded([&] { canClose = FormCloseQuery() && (FormClose(), true); });
+    guarded([&] {
+        if (FormCloseQuery()) {
+            FormClose();
+            canClose = true;
+        }
+    });
     if (canClose)
         event->accept();
     else

@@ -172,7 +172,7 @@ private:
     Services m_services;
     TColor m_color = clBtnFace;
     QRect m_normalRect;
-    bool m_created = false;
+    bool m_registered = false; // drops, tray and hot key, after a successful load
 };
 
 // The custom colour entry the colour dialog gets: "ColorA=" and the colour's
