@@ -1,7 +1,8 @@
 // One loupe timer step against the bare screen grab of the same 200 x 200
-// square, measured side by side in this run. The screen is FakeScreen (a
-// picture in memory, offscreen Qt): its grab is a plain copy, far cheaper
-// than an X server grab, so the ratios here overstate the step's own share.
+// square, measured side by side in this run. The loupe works on FakeScreen (a
+// picture in memory): its grab is a plain copy, far cheaper than an X server
+// grab, so x_bare_grab overstates the step's own share. Run under an X server
+// (QT_QPA_PLATFORM=xcb) to also get x_real_grab, the step against a real grab.
 
 #include "components/SlideBar.h"
 #include "platform/dialogs.h"
@@ -35,6 +36,19 @@ double bareGrabSeconds(const FakeScreen& screen)
     const auto start = Clock::now();
     for (int i = 0; i < kRounds; ++i)
         benchmark::DoNotOptimize(screen.grab(square));
+    return std::chrono::duration<double>(Clock::now() - start).count() / kRounds;
+}
+
+// Mean seconds of one real X grab of a 200 x 200 square; 0 without X.
+double realGrabSeconds()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        return 0;
+    constexpr int kRounds = 100;
+    const QtScreen screen;
+    const auto start = Clock::now();
+    for (int i = 0; i < kRounds; ++i)
+        benchmark::DoNotOptimize(screen.grab(QRect(300, 300, 200, 200)));
     return std::chrono::duration<double>(Clock::now() - start).count() / kRounds;
 }
 
@@ -77,6 +91,8 @@ void BM_DrawingStep(benchmark::State& state)
         spent += std::chrono::duration<double>(Clock::now() - start).count();
     }
     state.counters["x_bare_grab"] = spent / double(state.iterations()) / grab;
+    if (const double real = realGrabSeconds(); real > 0)
+        state.counters["x_real_grab"] = spent / double(state.iterations()) / real;
 }
 
 // The cursor has not moved: the step must cost next to nothing.
