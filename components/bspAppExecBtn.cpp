@@ -72,13 +72,22 @@ void TbspRunAppBtn::SetFileName(const QString& value)
 void TbspRunAppBtn::SetHint(const QString& hint)
 {
     m_hint = hint;
-    setToolTip(m_showHint ? hint : QString());
+    updateHints();
 }
 
 void TbspRunAppBtn::SetShowHint(bool show)
 {
     m_showHint = show;
-    setToolTip(show ? m_hint : QString());
+    updateHints();
+}
+
+void TbspRunAppBtn::updateHints()
+{
+    // "Short|Long": the tooltip shows the short part, the status bar the long
+    // one; a hint without '|' is both.
+    const qsizetype bar = m_hint.indexOf(QLatin1Char('|'));
+    setToolTip(m_showHint ? m_hint.left(bar) : QString());
+    setStatusTip(bar < 0 ? m_hint : m_hint.mid(bar + 1));
 }
 
 void TbspRunAppBtn::SetCaption(const QString& caption)

@@ -81,6 +81,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void updateHints();
     void RefreshGlyph();
     void DrawFileIcon();
     void RunFile();

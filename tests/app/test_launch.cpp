@@ -1,6 +1,7 @@
 #include "form_fixture.h"
 
 #include <QAction>
+#include <QStatusBar>
 #include <QTest>
 
 TEST_F(FormTest, ExecfSplitsTheFileOnlyWhenThereIsACommandLine)
@@ -43,4 +44,16 @@ TEST_F(FormTest, AFolderGetsNoIconButStillOpens)
     EXPECT_TRUE(ButtonSlots[1]->Glyph().isNull());
     ASSERT_EQ(shell.opened.size(), 1u);
     EXPECT_EQ(shell.opened[0].file, dir.path());
+}
+
+TEST_F(FormTest, ButtonTitleIsTheTooltipAndTheStatusBarHint)
+{
+    const QString app = makeFile(u"app"_qs);
+    TForm1& f = start("[boutons]\nb#1=" + app.toUtf8() + "\nh#1=Mon éditeur\nnb=1\n");
+    f.show();
+    TbspRunAppBtn* button = ButtonSlots[1];
+    EXPECT_EQ(button->toolTip(), u"Mon éditeur"_qs);
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(button, &enter);
+    EXPECT_EQ(f.StatusBar1->currentMessage(), u"Mon éditeur"_qs);
 }
