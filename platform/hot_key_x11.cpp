@@ -109,6 +109,16 @@ public:
         if (eventType != "xcb_generic_event_t")
             return false;
         auto* event = static_cast<xcb_generic_event_t*>(message);
+        if ((event->response_type & 0x7F) == XCB_MAPPING_NOTIFY) {
+            // Another keyboard layout: F5 or NumLock may sit on other keys now.
+            if (reinterpret_cast<xcb_mapping_notify_event_t*>(event)->request != XCB_MAPPING_POINTER) {
+                QMetaObject::invokeMethod(q, [q = QPointer<X11HotKey>(q), this] {
+                    if (q)
+                        regrab();
+                }, Qt::QueuedConnection);
+            }
+            return false;
+        }
         if ((event->response_type & 0x7F) != XCB_KEY_PRESS)
             return false;
         auto* press = reinterpret_cast<xcb_key_press_event_t*>(event);
@@ -130,6 +140,17 @@ public:
             return true;
         }
         return false;
+    }
+
+    void regrab()
+    {
+        std::vector<quint32> ids;
+        for (const auto& entry : grabs)
+            ids.push_back(entry.first);
+        for (quint32 id : ids) {
+            q->unregisterHotKey(id);
+            q->registerHotKey(id);
+        }
     }
 
     template <typename T, typename V>

@@ -41,6 +41,20 @@ xdotool key ctrl+F5; n=$((n + 1)); expect first pressed $n
 sleep 0.3
 [[ $(count first pressed) -eq $n ]] || fail "a combination other than Control+F5 was taken as the hot key"
 
+# Another keyboard layout puts F5 on another key: the grab follows it.
+if command -v xmodmap >/dev/null; then
+    old=$(xmodmap -pke | awk '$4 == "F5" {print $2; exit}')
+    new=$(xmodmap -pke | awk '$2 >= 200 && NF == 3 {print $2; exit}')
+    if [[ -n $old && -n $new ]]; then
+        xmodmap -e "keycode $old =" -e "keycode $new = F5"
+        sleep 0.3 # the probe re-grabs from its event loop
+        xdotool key ctrl+F5; n=$((n + 1)); expect first pressed $n
+        xmodmap -e "keycode $new =" -e "keycode $old = F5"
+        sleep 0.3
+        xdotool key ctrl+F5; n=$((n + 1)); expect first pressed $n
+    fi
+fi
+
 # Released while the probe still runs: another client can grab it.
 echo release >&3
 expect first released 1
