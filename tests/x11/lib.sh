@@ -35,34 +35,21 @@ wait_until() {
     return 1
 }
 
-# Whether the Xvfb we started owns display $1: its lock file names our pid
-# and its socket is there.
-owns_display() {
-    [[ -S /tmp/.X11-unix/X$1 && $(tr -d ' \n' <"/tmp/.X$1-lock" 2>/dev/null) == "$xvfb_pid" ]]
-}
-
-# A display number nobody uses. Another run may pick the same one at the same
-# moment; the lock file decides, and the loser tries the next number.
+# An Xvfb of our own. It picks a free display itself (-displayfd) and tells
+# us which only once it holds both the lock and the sockets, so runs side by
+# side, or a server still shutting down, never share a display number.
 start_xvfb() {
-    local n
-    for n in $(seq 90 99); do
-        [[ -e /tmp/.X11-unix/X$n || -e /tmp/.X$n-lock ]] && continue
-        Xvfb ":$n" -nolisten tcp -screen 0 640x480x24 >"$work/xvfb.log" 2>&1 &
-        xvfb_pid=$!
-        for _ in $(seq 200); do
-            owns_display "$n" && break
-            kill -0 "$xvfb_pid" 2>/dev/null || break
-            sleep 0.05
-        done
-        if owns_display "$n"; then
-            export DISPLAY=":$n"
-            break
-        fi
-        kill "$xvfb_pid" 2>/dev/null
-        wait "$xvfb_pid" 2>/dev/null
-        xvfb_pid=
+    local n=
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    for _ in $(seq 200); do
+        n=$(tr -dc 0-9 <"$work/display" 2>/dev/null)
+        [[ -n $n ]] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.05
     done
-    [[ -n $xvfb_pid ]] || fail "no free display between :90 and :99"
+    [[ -n $n ]] || fail "Xvfb did not start"
+    export DISPLAY=":$n"
     wait_until xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
     export QT_QPA_PLATFORM=xcb
 }
@@ -197,4 +184,19 @@ focus_window() {
     local target=$1
     xdotool windowfocus "$target"
     wait_until eval '(( $(xdotool getwindowfocus) == target ))' || fail "window $target did not take the focus"
+}
+
+# open_mirvane_at LEFT TOP WIDTH HEIGHT: runs the prepared Mirvane with its
+# window at that outer rectangle and waits for it and for its docked tray
+# icon; sets $main (the window) and $icon_x, $icon_y (the icon's centre).
+open_mirvane_at() {
+    local left=$1 top=$2 width=$3 height=$4 ix iy iw ih
+    printf '[app]\ntop=%d\nleft=%d\nwidth=%d\nheight=%d\nhide=0\n' \
+        "$top" "$left" $((left + width)) $((top + height)) >"$app/mirvane.ini"
+    run_mirvane
+    wait_until window_at Mirvane "$left $top $width $height" >/dev/null || fail "the window never appeared"
+    main=$(window_at Mirvane "$left $top $width $height")
+    wait_until docked_icon Mirvane >/dev/null || fail "the icon never docked"
+    read -r ix iy iw ih < <(docked_icon Mirvane)
+    icon_x=$((ix + iw / 2)) icon_y=$((iy + ih / 2))
 }

@@ -18,13 +18,7 @@ start_tray_host
 
 # The main window at the bottom right, out of the way of the picture.
 prepare_mirvane "$program"
-printf '[app]\ntop=300\nleft=420\nwidth=640\nheight=460\nhide=0\n' >"$app/mirvane.ini"
-run_mirvane
-wait_until window_at Mirvane "420 300 220 160" >/dev/null || fail "the window never appeared"
-main=$(window_at Mirvane "420 300 220 160")
-wait_until docked_icon Mirvane >/dev/null || fail "the icon never docked"
-read -r ix iy iw ih < <(docked_icon Mirvane)
-icon_x=$((ix + iw / 2)) icon_y=$((iy + ih / 2))
+open_mirvane_at 420 300 220 160
 
 # Random pixels tile the root window (set while other clients are connected:
 # the server resets when its last client leaves).

@@ -18,13 +18,7 @@ start_xvfb
 start_tray_host
 
 prepare_mirvane "$program"
-printf '[app]\ntop=40\nleft=20\nwidth=260\nheight=290\nhide=0\n' >"$app/mirvane.ini"
-run_mirvane
-wait_until window_at Mirvane "20 40 240 250" >/dev/null || fail "the window never appeared"
-main=$(window_at Mirvane "20 40 240 250")
-wait_until docked_icon Mirvane >/dev/null || fail "the icon never docked"
-read -r ix iy iw ih < <(docked_icon Mirvane)
-icon_x=$((ix + iw / 2)) icon_y=$((iy + ih / 2))
+open_mirvane_at 20 40 240 250
 
 # The menu is drawn where there was none.
 import -window root "$work/before.png"
@@ -93,4 +87,4 @@ start_probe grab 3 "$probe"
 expect grab registered 1
 echo quit >&3
 
-echo "PASS: icon docked at $ix,$iy; menu drawn; hide, Control+F5, close to tray, clipboard item, Quitter"
+echo "PASS: icon docked at $icon_x,$icon_y; menu drawn; hide, Control+F5, close to tray, clipboard item, Quitter"
