@@ -4,7 +4,7 @@
 #include "components/bspAppExecBtn.h"
 #include "platform/errors.h"
 #include "platform/paths.h"
-#include "platform/profile.h"
+#include "platform/formats/profile.h"
 #include "platform/shell.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "app/main_window.h"
 #include "platform/autostart.h"
 #include "platform/dialogs.h"
-#include "platform/hot_key.h"
+#include "platform/x11/hot_key_x11.h"
 #include "platform/tray_icon.h"
 #include "platform/screen.h"
 #include "platform/session_end.h"

@@ -4,7 +4,7 @@
 // configuration save does: read the old file, erase the button section, write
 // every key, replace the file. The "ratio_vs_qsettings" counters compare both
 // measured side by side in one run; Complexity shows the growth in buttons.
-#include "platform/profile.h"
+#include "platform/formats/profile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,9 +1,14 @@
 # One static library per source folder. Sources are globbed so that a new
 # file in a folder needs no edit here; main.cpp is the executable's own.
+# `folder` may be a list: the platform library takes its subfolders too.
 function(mirvane_folder_library name folder)
-  file(GLOB _sources CONFIGURE_DEPENDS
-       "${CMAKE_SOURCE_DIR}/${folder}/*.cpp" "${CMAKE_SOURCE_DIR}/${folder}/*.h"
-       "${CMAKE_SOURCE_DIR}/${folder}/*.qrc")
+  set(_sources)
+  foreach(_dir ${folder})
+    file(GLOB _found CONFIGURE_DEPENDS
+         "${CMAKE_SOURCE_DIR}/${_dir}/*.cpp" "${CMAKE_SOURCE_DIR}/${_dir}/*.h"
+         "${CMAKE_SOURCE_DIR}/${_dir}/*.qrc")
+    list(APPEND _sources ${_found})
+  endforeach()
   list(FILTER _sources EXCLUDE REGEX "/app/main\\.cpp$")
   set(_cpp ${_sources})
   list(FILTER _cpp INCLUDE REGEX "\\.cpp$")

@@ -2,7 +2,7 @@
 // few keys as the configuration save does, and checks what must hold: every
 // listed key has a value of at most 2047 characters, saving an unchanged file
 // and parsing it again reads the same, and writes change only what they name.
-#include "platform/profile.h"
+#include "platform/formats/profile.h"
 
 #include <QStringDecoder>
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the shortcut reader: it must refuse or read them
 // without crashing, over-reading or looping, and what it reads must hold.
-#include "platform/item_id_list.h"
-#include "platform/shell_link_codec.h"
+#include "platform/formats/item_id_list.h"
+#include "platform/formats/shell_link_codec.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "platform/shell_link_object.h"
 
-#include "platform/item_id_list.h"
+#include "platform/formats/item_id_list.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/shell_link_codec.h"
+#include "platform/formats/shell_link_codec.h"
 
 #include <QByteArray>
 #include <QString>

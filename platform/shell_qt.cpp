@@ -1,6 +1,6 @@
 #include "platform/shell_qt.h"
 
-#include "platform/desktop_entry.h"
+#include "platform/formats/desktop_entry.h"
 
 #include <QDesktopServices>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "components/SlideBar.h"
 #include "platform/screen.h"
 #include "platform/services.h"
-#include "platform/jpeg_writer.h"
+#include "platform/formats/jpeg_writer.h"
 #include "tools/FindFileAnimation.h"
 #include "tools/RotatingImage.h"
 #include "tools/loupe_glyphs.h"

@@ -7,7 +7,7 @@
 #include "platform/hot_key.h"
 #include "platform/tray_icon.h"
 #include "platform/paths.h"
-#include "platform/profile.h"
+#include "platform/formats/profile.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
 #include "test_util.h"

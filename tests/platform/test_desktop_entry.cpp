@@ -1,5 +1,5 @@
 #include "platform/autostart.h"
-#include "platform/desktop_entry.h"
+#include "platform/formats/desktop_entry.h"
 #include "platform/shell_qt.h"
 #include "test_util.h"
 

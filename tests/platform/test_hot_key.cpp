@@ -1,4 +1,4 @@
-#include "platform/hot_key.h"
+#include "platform/x11/hot_key_x11.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-#include "platform/ansi_text.h"
-#include "platform/item_id_list.h"
-#include "platform/le_bytes.h"
-#include "platform/shell_link_codec.h"
+#include "platform/formats/ansi_text.h"
+#include "platform/formats/item_id_list.h"
+#include "platform/formats/le_bytes.h"
+#include "platform/formats/shell_link_codec.h"
 
 #include <QRandomGenerator>
 

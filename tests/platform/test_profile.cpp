@@ -1,4 +1,4 @@
-#include "platform/profile.h"
+#include "platform/formats/profile.h"
 #include "test_util.h"
 
 #include <QDir>

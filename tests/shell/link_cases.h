@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/item_id_list.h"
+#include "platform/formats/item_id_list.h"
 #include "shell/ShellLinker.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "shell/ShellLinker.h"
 
-#include "platform/item_id_list.h"
+#include "platform/formats/item_id_list.h"
 #include "support/test_util.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "link_cases.h"
 
-#include "platform/le_bytes.h"
+#include "platform/formats/le_bytes.h"
 #include "support/test_util.h"
 
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "shell/ShellLinker.h"
 
-#include "platform/le_bytes.h"
+#include "platform/formats/le_bytes.h"
 #include "support/test_util.h"
 
 #include <QDir>

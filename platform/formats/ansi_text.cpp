@@ -1,4 +1,4 @@
-#include "platform/ansi_text.h"
+#include "platform/formats/ansi_text.h"
 
 #include <QStringDecoder>
 

@@ -1,4 +1,4 @@
-#include "platform/desktop_entry.h"
+#include "platform/formats/desktop_entry.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "platform/jpeg_writer.h"
+#include "platform/formats/jpeg_writer.h"
 
 #include <QSaveFile>
 #include <csetjmp>

@@ -1,0 +1,155 @@
+# Shared by the Wayland session tests: a headless compositor of our own with
+# its session bus, PipeWire, the desktop portals and a tray host, run as an
+# unprivileged user (the compositor refuses root) in a /tmp of its own (the
+# screenshot portal writes a fixed file name there, which runs side by side
+# must not share). Source it, then call enter_session "$@" before anything
+# else: the script runs again inside the session, where start_sway follows.
+
+require() {
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+    done
+}
+
+# The unprivileged user root runs the session as; made on first use.
+session_user=mirvane-test
+
+enter_session() {
+    [[ -n ${MIRVANE_IN_SESSION:-} ]] && return 0
+    require sway swaymsg dbus-run-session dbus-update-activation-environment
+    local script
+    script=$(readlink -f "$0")
+    local -a inner=(env MIRVANE_IN_SESSION=1 dbus-run-session -- bash "$script" "$@")
+    if (( EUID != 0 )); then
+        exec "${inner[@]}"
+    fi
+    require runuser useradd
+    id -u "$session_user" >/dev/null 2>&1 \
+        || useradd --system --create-home --home-dir "/var/lib/$session_user" --shell /bin/bash "$session_user" \
+        || { echo "FAIL: could not create the user $session_user"; exit 1; }
+    # A private /tmp where the kernel allows it; the shared one otherwise.
+    if unshare --mount --propagation private true 2>/dev/null; then
+        exec unshare --mount --propagation private bash -c \
+            'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec runuser -u "$0" -- "$@"' \
+            "$session_user" "${inner[@]}"
+    fi
+    exec runuser -u "$session_user" -- "${inner[@]}"
+}
+
+work=$(mktemp -d)
+bg_pids=()
+cleanup() {
+    for fd in 3 4 5 6 7 8; do eval "exec $fd>&-" 2>/dev/null; done
+    # Clients first, the compositor last.
+    for (( i = ${#bg_pids[@]} - 1; i >= 0; i-- )); do kill "${bg_pids[i]}" 2>/dev/null; done
+    wait 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM HUP
+
+fail() {
+    echo "FAIL: $*"
+    for f in "$work"/*.out "$work"/*.err "$work"/*.log; do
+        [[ -s $f ]] && { echo "--- ${f##*/}"; tail -n 60 "$f"; }
+    done
+    exit 1
+}
+
+# Waits (up to 30 s: the machine may be busy with builds) until `cmd...`
+# succeeds.
+wait_until() {
+    for _ in $(seq 300); do "$@" && return 0; sleep 0.1; done
+    return 1
+}
+
+# start_sway [WIDTH HEIGHT]: the compositor on one headless output at (0, 0),
+# every window floating (so it keeps the size it asks for) and a bar whose
+# tray hosts status notifier items.
+start_sway() {
+    local width=${1:-640} height=${2:-480}
+    export XDG_RUNTIME_DIR="$work/runtime" XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland
+    export WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1
+    unset DISPLAY WAYLAND_DISPLAY SWAYSOCK QT_QPA_PLATFORM
+    mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+    cat >"$work/sway.conf" <<CONF
+output HEADLESS-1 resolution ${width}x${height} position 0 0 background #336699 solid_color
+for_window [title=".*"] floating enable
+default_floating_border none
+focus_follows_mouse no
+bar {
+    position bottom
+    tray_output *
+}
+CONF
+    sway -c "$work/sway.conf" >"$work/sway.log" 2>&1 &
+    bg_pids+=($!)
+    local sock
+    for _ in $(seq 300); do
+        sock=$(ls "$XDG_RUNTIME_DIR"/sway-ipc.*.sock 2>/dev/null | head -n 1)
+        [[ -n $sock ]] && break
+        sleep 0.1
+    done
+    [[ -n $sock ]] || fail "sway did not start"
+    export SWAYSOCK=$sock
+    wait_until swaymsg -t get_outputs >/dev/null 2>&1 || fail "sway does not answer"
+    local display
+    display=$(ls "$XDG_RUNTIME_DIR" | grep -m1 -x 'wayland-[0-9]*')
+    [[ -n $display ]] || fail "sway made no Wayland socket"
+    export WAYLAND_DISPLAY=$display
+    dbus-update-activation-environment WAYLAND_DISPLAY XDG_RUNTIME_DIR XDG_CURRENT_DESKTOP SWAYSOCK \
+        || fail "the session bus did not take the environment"
+}
+
+# bus_has NAME: a client owns NAME on the session bus.
+bus_has() {
+    gdbus call --session --dest org.freedesktop.DBus --object-path /org/freedesktop/DBus \
+        --method org.freedesktop.DBus.NameHasOwner "$1" 2>/dev/null | grep -q true
+}
+
+# wait_for_tray_host: the bar's tray watches for items.
+wait_for_tray_host() {
+    wait_until bus_has org.kde.StatusNotifierWatcher || fail "no tray host on the session bus"
+}
+
+# start_portals: PipeWire (the wlr backend ends without it) and the portal
+# front end, which offers the screenshot portal once its back ends are found.
+start_portals() {
+    require pipewire /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-wlr
+    pipewire >"$work/pipewire.log" 2>&1 &
+    bg_pids+=($!)
+    wait_until test -S "$XDG_RUNTIME_DIR/pipewire-0" || fail "PipeWire did not start"
+    /usr/libexec/xdg-desktop-portal >"$work/portal.log" 2>&1 &
+    bg_pids+=($!)
+    wait_until portal_offers org.freedesktop.portal.Screenshot || fail "the portal offers no screenshots"
+}
+portal_offers() {
+    gdbus introspect --session --dest org.freedesktop.portal.Desktop \
+        --object-path /org/freedesktop/portal/desktop 2>/dev/null | grep -q "interface $1 "
+}
+
+# prepare_mirvane PROGRAM: a copy of the program in $app, next to which its
+# mirvane.ini goes, with a home and configuration folder of its own.
+prepare_mirvane() {
+    app="$work/app"
+    mkdir -p "$app" "$work/config" "$work/home"
+    cp "$1" "$app/mirvane"
+    export XDG_CONFIG_HOME="$work/config" HOME="$work/home"
+}
+
+# run_mirvane: starts the copy; its pid is $mirvane_pid and last in bg_pids.
+run_mirvane() {
+    "$app/mirvane" >"$work/mirvane.out" 2>"$work/mirvane.err" &
+    mirvane_pid=$!
+    bg_pids+=("$mirvane_pid")
+}
+
+# The compositor's view of a window titled exactly NAME: "X Y W H" of its
+# content and whether it is visible.
+sway_window() {
+    swaymsg -t get_tree -r 2>/dev/null | jq -r --arg name "$1" \
+        '.. | objects | select(.name? == $name and (.type? == "floating_con" or .type? == "con"))
+         | "\(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height) \(.visible)"' | head -n 1
+}
+window_shown() { [[ $(sway_window "$1") == *" true" ]]; }
+window_gone() { [[ $(sway_window "$1") != *" true" ]]; }
