@@ -1,8 +1,10 @@
 #include "components/bspAppExecBtn.h"
 
+#include "components/launch_button_accessible.h"
 #include "platform/paths.h"
 #include "platform/shell.h"
 
+#include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyle>
@@ -13,6 +15,9 @@ namespace {
 constexpr int kLargeGlyph = 33;
 constexpr int kSmallGlyph = 16;
 constexpr int kSpacing = 4; // between glyph and caption
+constexpr int kFrameInset = 1; // the focus frame covers the bevel's inner ring
+constexpr int kFrameWidth = 2;
+constexpr qreal kDimmedOpacity = 0.3;
 
 // Leading and trailing characters 0 to 32 (blanks and control characters).
 QString trimControl(const QString& s)
@@ -32,6 +37,7 @@ TbspRunAppBtn::TbspRunAppBtn(QWidget* owner, Shell& shell)
     : QWidget(owner)
     , m_shell(shell)
 {
+    LaunchButtonAccessible::install();
     resize(23, 22);
 }
 
@@ -88,6 +94,41 @@ void TbspRunAppBtn::updateHints()
     const qsizetype bar = m_hint.indexOf(QLatin1Char('|'));
     setToolTip(m_showHint ? m_hint.left(bar) : QString());
     setStatusTip(bar < 0 ? m_hint : m_hint.mid(bar + 1));
+    notifyNameChanged();
+}
+
+QString TbspRunAppBtn::accessibleTitle() const
+{
+    if (!m_caption.isEmpty())
+        return m_caption;
+    const QString title = m_hint.left(m_hint.indexOf(QLatin1Char('|')));
+    return title.isEmpty() ? fileNamePart(FFileName) : title;
+}
+
+void TbspRunAppBtn::notifyNameChanged()
+{
+    QAccessibleEvent event(this, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void TbspRunAppBtn::SetFocusFrame(bool shown)
+{
+    if (shown == m_focusFrame)
+        return;
+    m_focusFrame = shown;
+    update();
+    if (shown) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TbspRunAppBtn::SetDimmed(bool dimmed)
+{
+    if (dimmed == m_dimmed)
+        return;
+    m_dimmed = dimmed;
+    update();
 }
 
 void TbspRunAppBtn::SetCaption(const QString& caption)
@@ -96,6 +137,7 @@ void TbspRunAppBtn::SetCaption(const QString& caption)
         return;
     m_caption = caption;
     update();
+    notifyNameChanged();
 }
 
 void TbspRunAppBtn::SetTransparent(bool transparent)
@@ -182,6 +224,8 @@ void TbspRunAppBtn::paintEvent(QPaintEvent*)
     const int total = glyphSize.height() + spacing + textSize.height();
     const int shift = m_down ? 1 : 0;
     int top = (r.height() - total + 1) / 2 + shift;
+    if (m_dimmed)
+        painter.setOpacity(kDimmedOpacity);
 
     if (!glyphSize.isEmpty()) {
         const QPoint at((r.width() - glyphSize.width() + 1) / 2 + shift, top);
@@ -205,6 +249,16 @@ void TbspRunAppBtn::paintEvent(QPaintEvent*)
             painter.setPen(palette().color(QPalette::Disabled, QPalette::ButtonText));
             painter.drawText(textRect, Qt::AlignCenter, m_caption);
         }
+    }
+    if (m_focusFrame) {
+        // Over the bevel's inner ring, so the glyph and the 38-pixel cell
+        // stay where they are.
+        painter.setOpacity(1.0);
+        const int inner = kFrameInset + kFrameWidth;
+        const QRegion frame = QRegion(r.adjusted(kFrameInset, kFrameInset, -kFrameInset, -kFrameInset))
+                                  .subtracted(QRegion(r.adjusted(inner, inner, -inner, -inner)));
+        for (const QRect& band : frame)
+            painter.fillRect(band, palette().color(QPalette::Highlight));
     }
 }
 

@@ -59,6 +59,18 @@ public:
     // Draws `icon` as the glyph, stretched to size x size.
     void DrawIconGlyph(const QIcon& icon, int size);
 
+    // The board's keyboard: the current button is drawn with a focus frame
+    // inside its 38 pixels; a button the typed text does not match is drawn
+    // dimmed. Neither changes what the mouse does.
+    bool FocusFrame() const { return m_focusFrame; }
+    void SetFocusFrame(bool shown);
+    bool Dimmed() const { return m_dimmed; }
+    void SetDimmed(bool dimmed);
+
+    // What a screen reader calls the button: "Vide" or another caption when
+    // it shows one, else its title, else its file's name.
+    QString accessibleTitle() const;
+
     // The process the own launch started last, while it is tracked.
     std::optional<qint64> AppProcess() const { return FAppWindow; }
 
@@ -82,6 +94,7 @@ protected:
 
 private:
     void updateHints();
+    void notifyNameChanged();
     void RefreshGlyph();
     void DrawFileIcon();
     void RunFile();
@@ -100,6 +113,8 @@ private:
     QString m_caption;
     bool m_transparent = true;
     QPixmap m_glyph;
+    bool m_focusFrame = false;
+    bool m_dimmed = false;
     bool m_pressed = false; // left button went down on the button
     bool m_down = false;    // drawn sunken
 };
