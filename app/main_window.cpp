@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/board_keys.h"
 #include "app/toolbar_images.h"
 #include "components/ScrollBox.h"
 #include "components/bspAppExecBtn.h"
@@ -58,6 +59,7 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     setStatusBar(StatusBar1);
     createTrayMenu();
     createButtonMenu();
+    m_boardKeys = new BoardKeys(*this);
 
     OpenDialog1.title = QStringLiteral("Sélectionner le fichier associé au bouton");
     OpenDialog1.filter = QStringLiteral("Tous (*.*)|*.*");
@@ -65,10 +67,13 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     OpenPicDlg.filter = QStringLiteral("Icône (*.ico), Bitmap (*.bmp)|*.ico;*.bmp|Tous (*.*)|*.*");
 
     FormCreate();
+    m_boardKeys->showBoard();
 }
 
 TForm1::~TForm1()
 {
+    delete m_boardKeys; // before the board it watches goes
+    m_boardKeys = nullptr;
     FormDestroy();
     ButtonSlots.clear();
     if (Form1 == this)

@@ -15,6 +15,7 @@ class QActionGroup;
 class QMenu;
 class QStatusBar;
 class QToolBar;
+class BoardKeys;
 class ScrollBox;
 class TbspRunAppBtn;
 
@@ -120,6 +121,8 @@ public:
     std::vector<QPoint> otherPlaces(const TbspRunAppBtn* except) const;
     // The buttons of the filled slots, in slot order.
     std::vector<TbspRunAppBtn*> boardButtons() const;
+    // The board's keyboard: current button, typed filter.
+    BoardKeys* boardKeys() const { return m_boardKeys; }
 
     // The edit modes.
     void ToolButton8Click();
@@ -170,6 +173,7 @@ private:
     void rememberNormalPlacement();
 
     Services m_services;
+    BoardKeys* m_boardKeys = nullptr;
     TColor m_color = clBtnFace;
     QRect m_normalRect;
     bool m_registered = false; // drops, tray and hot key, after a successful load

@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include "app/board_keys.h"
 #include "components/bspAppExecBtn.h"
 #include "dialogs/about.h"
 #include "platform/app_icon.h"
@@ -108,11 +109,13 @@ void TForm1::ShowFromTray()
 {
     if (m_services.tray) {
         m_services.tray->ShowFromTray();
-        return;
+    } else {
+        showNormal();
+        raise();
+        activateWindow();
     }
-    showNormal();
-    raise();
-    activateWindow();
+    // Every way back (hot key, tray, command line) lands on the board's keys.
+    m_boardKeys->showBoard();
 }
 
 void TForm1::HideToTray()
