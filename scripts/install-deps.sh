@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg-dev libxcb1-dev fonts-liberation xdg-utils adwaita-icon-theme
-  xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick trayer liblnk-utils
+  xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick trayer icewm liblnk-utils
   clang libclang-rt-14-dev
 )
 if [ "${1:-}" = "--run-only" ]; then

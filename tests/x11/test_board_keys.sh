@@ -5,16 +5,29 @@
 # title (accents left out) and Enter runs that button's program and, with
 # "Cacher après lancement" on, hides the window; after the next Control+F5
 # the filter is gone and the arrows move from the first button; the Menu key
-# opens the button's menu, and no other.
-# Usage: test_board_keys.sh PATH/TO/mirvane
+# opens the button's menu, and no other. With "icewm" the same runs under
+# that window manager (its task bar is the notification area), where the
+# window manager decides who gets the focus.
+# Usage: test_board_keys.sh PATH/TO/mirvane [icewm]
 set -u
 
-program=${1:?usage: test_board_keys.sh PATH/TO/mirvane}
+program=${1:?usage: test_board_keys.sh PATH/TO/mirvane [icewm]}
+wm=${2:-}
 
 source "$(dirname "$0")/lib.sh"
-require Xvfb xdotool xwininfo trayer xmessage
-start_xvfb
-start_tray_host
+require Xvfb xdotool xwininfo xmessage
+if [[ $wm == icewm ]]; then
+    require icewm
+    start_xvfb
+    icewm >"$work/icewm.log" 2>&1 &
+    bg_pids+=($!)
+    wait_until eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
+        || fail "icewm did not start"
+else
+    require trayer
+    start_xvfb
+    start_tray_host
+fi
 
 prepare_mirvane "$program"
 # One program per button; each writes its name into the marker.
@@ -30,9 +43,19 @@ done
 ini+="nb=$n\n"
 printf "$ini" >"$app/mirvane.ini"
 
+# main_window: Mirvane's own window, not its tray icon (also titled
+# Mirvane); under a window manager the client inside the frame.
+main_window() {
+    local id
+    for id in $(xdotool search --onlyvisible --name '^Mirvane$' 2>/dev/null); do
+        (( $(id_geometry "$id" | cut -d' ' -f3) > 100 )) && { echo "$id"; return 0; }
+    done
+    return 1
+}
+
 run_mirvane
-wait_until window_at Mirvane "20 40 260 250" >/dev/null || fail "the window never appeared"
-main=$(window_at Mirvane "20 40 260 250")
+wait_until main_window >/dev/null || fail "the window never appeared"
+main=$(main_window)
 wait_until docked_icon Mirvane >/dev/null || fail "the icon never docked"
 
 # has_keys: the X focus is on Mirvane's window.
@@ -48,8 +71,9 @@ kill -0 "$mirvane_pid" 2>/dev/null || fail "Escape ended the program"
 
 xmessage -geometry +320+300 autre >/dev/null 2>&1 &
 bg_pids+=($!)
-wait_for_window xmessage
-other=$(top_windows xmessage)
+wait_until eval '[[ -n $(xdotool search --onlyvisible --name "^xmessage$" 2>/dev/null) ]]' \
+    || fail "no xmessage window came up"
+other=$(xdotool search --onlyvisible --name '^xmessage$' | head -1)
 
 # show_by_hot_key: Control+F5 from the other program's window; the window
 # comes back with the keys.
@@ -99,4 +123,4 @@ xdotool key Escape
 wait_until id_state "$main" IsUnMapped || fail "Escape after the menu did not hide the window"
 [[ ! -e $work/marker ]] || fail "a program ran from the menu round"
 
-echo "PASS: Escape hides; Control+F5, typed écr + Enter ran Écran and hid; arrows from the first button; Menu key"
+echo "PASS${wm:+ under $wm}: Escape hides; Control+F5, typed écr + Enter ran Écran and hid; arrows from the first button; Menu key"
