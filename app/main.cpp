@@ -1,7 +1,9 @@
+#include "app/instance_commands.h"
 #include "app/main_window.h"
 #include "platform/autostart.h"
 #include "platform/dialogs.h"
 #include "platform/x11/hot_key_x11.h"
+#include "platform/instance_channel.h"
 #include "platform/tray_icon.h"
 #include "platform/screen.h"
 #include "platform/session_end.h"
@@ -9,14 +11,34 @@
 #include "platform/single_instance.h"
 
 #include <QApplication>
+#include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
-    // One instance per session; a second start ends at once, silently.
-    if (acquireInstanceLock(QStringLiteral("mirvane")) == InstanceLock::HeldElsewhere)
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine line = parseCommandLine(arguments);
+    if (!line.error.isEmpty()) {
+        std::fputs(qPrintable(line.error + QLatin1Char('\n')), stderr);
+        return 2;
+    }
+    if (line.command == Command::Help || line.command == Command::Version) {
+        std::fputs(qPrintable(line.command == Command::Help ? helpText() : versionText()), stdout);
         return 0;
+    }
 
-    QApplication app(argc, argv);
+    // One instance per session; a second bare start ends at once, silently,
+    // and a second start with a command hands it to the first.
+    if (acquireInstanceLock(kInstanceName) == InstanceLock::HeldElsewhere)
+        return line.command == Command::None ? 0 : forwardCommand(line.command);
+    if (line.command == Command::Quit)
+        return 0; // nothing runs, nothing to quit
+
+    int qtArgc = 1; // the options are ours, none is Qt's
+    QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirvane"));
     QApplication::setQuitOnLastWindowClosed(false);
     // The entry that started this run once is used up.
@@ -38,6 +60,14 @@ int main(int argc, char** argv)
                 && form.guarded([&form] { form.WMEndSession(true); });
     });
 
-    form.show();
+    InstanceServer commands([&form](const QString& word) { return form.queueCommand(word); });
+    commands.listen(kInstanceName); // without it, later starts only fail to reach us
+
+    // A start with --hide stays in the tray; any other shows the window, then
+    // runs its command.
+    if (line.command != Command::Hide)
+        form.show();
+    if (line.command != Command::None)
+        QTimer::singleShot(0, &form, [&form, &line] { form.runCommand(line.command); });
     return app.exec();
 }

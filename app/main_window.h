@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/command_line.h"
 #include "platform/dialogs.h"
 #include "platform/services.h"
 #include "platform/tcolor.h"
@@ -108,6 +109,12 @@ public:
     void WMHotKey(quint32 id);
     // True when the close may go on; otherwise the window went to the tray.
     bool FormCloseQuery();
+
+    // The command line's commands, sent by a later start: queued from the
+    // instance channel (false for a word that names none), then run as the
+    // tray menu or the hot key would.
+    bool queueCommand(const QString& word);
+    void runCommand(Command command);
 
     // The board.
     void ToolButton1Click();

@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr auto kVersion = "1.0.0";
+constexpr auto kVersion = MIRVANE_VERSION;
 constexpr auto kReleaseDate = "[12/12/2026]";
 constexpr auto kCredit = "\u00a9 2019-2026 Atelier Mirvane";
 constexpr auto kTerms = "Logiciel gratuit : utilisation libre, sans garantie.";
