@@ -3,11 +3,13 @@
 #include "components/ScrollBox.h"
 #include "components/bspAppExecBtn.h"
 #include "platform/errors.h"
+#include "platform/locations.h"
 #include "platform/paths.h"
 #include "platform/formats/profile.h"
 #include "platform/shell.h"
 
 #include <QAction>
+#include <QDir>
 #include <QToolBar>
 
 #include <algorithm>
@@ -42,7 +44,7 @@ int highestStoredEntry(const Profile& profile)
 
 QString TForm1::configPath() const
 {
-    return executableDir() + QStringLiteral("mirvane.ini");
+    return settingsPath();
 }
 
 void TForm1::LoadConfig()
@@ -136,6 +138,7 @@ void TForm1::SaveConfig()
     }
     ini.writeInteger(kButtons, QStringLiteral("nb"), k - 1);
 
-    if (!ini.save(path))
+    // The user's configuration folder may not exist yet.
+    if (!QDir().mkpath(folderPart(path)) || !ini.save(path))
         throw MirvaneError(QStringLiteral("Impossible d'écrire dans %1").arg(path));
 }

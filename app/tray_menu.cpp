@@ -5,7 +5,7 @@
 #include "dialogs/about.h"
 #include "platform/app_icon.h"
 #include "platform/hot_key.h"
-#include "platform/paths.h"
+#include "platform/locations.h"
 #include "platform/shell.h"
 #include "platform/tray_icon.h"
 #include "tools/CaptureRect.h"
@@ -171,20 +171,20 @@ void TForm1::Couleurpardfaut1Click()
 void TForm1::Configuration1Click()
 {
     SaveConfig();
-    m_services.dialogs->message(QStringLiteral("Configuration enregistrée"));
+    m_services.dialogs->message(QStringLiteral("Configuration enregistrée\n%1").arg(configPath()));
 }
 
 void TForm1::About1Click()
 {
-    TAboutBox box(static_cast<int>(boardButtons().size()), *m_services.shell, this);
+    TAboutBox box(static_cast<int>(boardButtons().size()), *m_services.shell, this, configPath());
     m_services.dialogs->runModal(box);
 }
 
 void TForm1::Help1Click()
 {
-    const QString helpFile = executableDir() + QStringLiteral("mirvane.hlp");
-    if (!fileExists(helpFile)) {
-        m_services.dialogs->message(QStringLiteral("Le fichier d'aide %1 est introuvable.").arg(helpFile));
+    const QString helpFile = helpFilePath();
+    if (helpFile.isEmpty()) {
+        m_services.dialogs->message(QStringLiteral("Le fichier d'aide %1 est introuvable.").arg(portableHelpPath()));
         return;
     }
     m_services.shell->open(helpFile, QString(), QString());

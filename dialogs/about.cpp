@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 
 constexpr auto kVersion = MIRVANE_VERSION;
@@ -69,7 +71,7 @@ QToolButton* linkButton(QWidget* parent, const QString& caption, const QString& 
 
 } // namespace
 
-TAboutBox::TAboutBox(int buttonCount, Shell& shell, QWidget* parent)
+TAboutBox::TAboutBox(int buttonCount, Shell& shell, QWidget* parent, const QString& settingsPath)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_shell(shell), m_buttonCount(buttonCount)
 {
@@ -141,10 +143,29 @@ TAboutBox::TAboutBox(int buttonCount, Shell& shell, QWidget* parent)
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 
-    if (QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+    QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    if (!settingsPath.isEmpty())
+        addSettingsRow(settingsPath, screen ? screen->availableGeometry().width() : 1024);
+    if (screen)
         move(screen->geometry().center() - rect().center());
 
     FormCreate();
+}
+
+void TAboutBox::addSettingsRow(const QString& path, int screenWidth)
+{
+    constexpr int kRowTop = 196;
+    auto* caption = label(this, QStringLiteral("Configuration :"), QRect(8, kRowTop + 4, 84, 16));
+    SettingsPath = new QLineEdit(path, this);
+    SettingsPath->setReadOnly(true);
+    SettingsPath->setToolTip(path);
+    SettingsPath->setCursorPosition(0);
+    // The box widens, within the screen, until the whole path shows.
+    const int left = caption->geometry().right() + 4;
+    const int needed = left + QFontMetrics(SettingsPath->font()).horizontalAdvance(path) + 16 + 8;
+    const int width = std::clamp(needed, 282, std::max(282, screenWidth - 40));
+    SettingsPath->setGeometry(left, kRowTop, width - left - 8, 22);
+    setFixedSize(width, kRowTop + 22 + 6);
 }
 
 void TAboutBox::FormCreate()

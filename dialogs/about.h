@@ -15,8 +15,9 @@ class Shell;
 class TAboutBox final : public QDialog {
     Q_OBJECT
 public:
-    // `buttonCount` is the number of filled launch-button slots.
-    TAboutBox(int buttonCount, Shell& shell, QWidget* parent = nullptr);
+    // `buttonCount` is the number of filled launch-button slots; a given
+    // `settingsPath` is shown in a row of its own under the box.
+    TAboutBox(int buttonCount, Shell& shell, QWidget* parent = nullptr, const QString& settingsPath = QString());
 
     void FormCreate();
     void SpeedButton1Click();
@@ -34,8 +35,11 @@ public:
     QToolButton* SpeedButton2;
     QLineEdit* Edit1;
     QPushButton* OKButton;
+    QLineEdit* SettingsPath = nullptr;
 
 private:
+    void addSettingsRow(const QString& path, int screenWidth);
+
     Shell& m_shell;
     int m_buttonCount;
 };

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QClipboard>
 #include <QDialog>
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMenu>
@@ -161,17 +163,51 @@ TEST_F(FormTest, OptionsConfigurationAndHelp)
     EXPECT_FALSE(f.Hideafterlaunch1->isChecked());
 
     f.Configuration1->trigger();
-    EXPECT_EQ(dialogs.messages, QStringList{u"Configuration enregistrée"_qs});
+    EXPECT_EQ(dialogs.messages, QStringList{u"Configuration enregistrée\n"_qs + iniPath()});
     EXPECT_EQ(saved().readString(u"app"_qs, u"hide"_qs), u"0"_qs);
 
     f.Help1->trigger();
     EXPECT_TRUE(shell.opened.empty());
     ASSERT_EQ(dialogs.messages.size(), 2);
-    EXPECT_TRUE(dialogs.messages[1].contains(path(u"mirvane.hlp"_qs)));
-    makeFile(u"mirvane.hlp"_qs);
+    EXPECT_EQ(dialogs.messages[1], u"Le fichier d'aide %1 est introuvable."_qs.arg(path(u"mirvane.html"_qs)));
+    makeFile(u"mirvane.html"_qs);
     f.Help1->trigger();
     ASSERT_EQ(shell.opened.size(), 1u);
-    EXPECT_EQ(shell.opened[0].file, path(u"mirvane.hlp"_qs));
+    EXPECT_EQ(shell.opened[0].file, path(u"mirvane.html"_qs));
+}
+
+// An installed copy (<prefix>/bin beside <prefix>/share/mirvane) reads and
+// writes its settings in the user's configuration folder, says where on
+// "Configuration" and in the about box, and opens the installed help.
+TEST_F(FormTest, InstalledCopyKeepsItsSettingsInTheUserFolder)
+{
+    ASSERT_TRUE(QDir(dir.path()).mkpath(u"bin"_qs));
+    makeFile(u"share/mirvane/mirvane.html"_qs);
+    setExecutableDir(path(u"bin"_qs));
+    const QString userIni = path(u"conf/mirvane/mirvane.ini"_qs);
+    qputenv("XDG_CONFIG_HOME", path(u"conf"_qs).toUtf8());
+
+    TForm1& f = start();
+    f.Configuration1->trigger();
+    EXPECT_EQ(dialogs.messages, QStringList{u"Configuration enregistrée\n"_qs + userIni});
+    EXPECT_TRUE(QFileInfo::exists(userIni));
+    EXPECT_FALSE(QFileInfo::exists(path(u"bin/mirvane.ini"_qs)));
+
+    QString shown;
+    dialogs.onModal = [&](QDialog& box) {
+        shown = static_cast<TAboutBox&>(box).SettingsPath->text();
+        return 0;
+    };
+    f.About1->trigger();
+    EXPECT_EQ(shown, userIni);
+
+    f.Help1->trigger();
+    ASSERT_EQ(shell.opened.size(), 1u);
+    EXPECT_TRUE(shell.opened[0].file.endsWith(u"/share/mirvane/mirvane.html"_qs)) << shell.opened[0].file.toStdString();
+
+    ASSERT_TRUE(writeFile(userIni, "[app]\ncolor=255\n"));
+    EXPECT_EQ(start().Color(), 255) << "read from the same place";
+    qunsetenv("XDG_CONFIG_HOME");
 }
 
 TEST_F(FormTest, AboutBoxCountsTheFilledSlots)
