@@ -8,6 +8,7 @@ packages=(
   libjpeg-dev libxcb1-dev fonts-liberation xdg-utils adwaita-icon-theme
   xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick trayer icewm liblnk-utils
   clang libclang-rt-14-dev
+  dpkg-dev file desktop-file-utils appstream lintian
 )
 if [ "${1:-}" = "--run-only" ]; then
   packages=(g++ cmake ninja-build pkg-config qt6-base-dev libjpeg-dev libxcb1-dev fonts-liberation
