@@ -30,7 +30,7 @@ foreach(_size 16 22 24 48 64 128 256)
 endforeach()
 install(FILES docs/mirvane.html DESTINATION "${CMAKE_INSTALL_DATADIR}/mirvane")
 install(FILES "${CMAKE_BINARY_DIR}/dist/mirvane.1.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
-install(FILES dist/copyright "${CMAKE_BINARY_DIR}/dist/changelog.gz" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+install(FILES dist/copyright "${CMAKE_BINARY_DIR}/dist/changelog.gz" DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/mirvane")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME mirvane)
@@ -38,11 +38,12 @@ set(CPACK_PACKAGE_VENDOR "Atelier Mirvane")
 set(CPACK_PACKAGE_CONTACT "Atelier Mirvane <mirvane@example.org>")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "lanceur d'applications, loupe et capture d'écran")
-set(CPACK_PACKAGE_DESCRIPTION
-    "Mirvane vit dans la zone de notification. Sa fenêtre rassemble des boutons de lancement ;\n"
-    "le menu de son icône offre une capture d'écran vers le presse-papier, une loupe et un\n"
-    "visualiseur du presse-papier. Ctrl+F5 fait revenir la fenêtre, et les options de la ligne\n"
-    "de commande se lient à une touche de n'importe quel bureau.")
+string(CONCAT CPACK_PACKAGE_DESCRIPTION
+    "Mirvane vit dans la zone de notification. Sa fenêtre rassemble des boutons de\n"
+    "lancement ; le menu de son icône offre une capture d'écran vers le\n"
+    "presse-papier, une loupe et un visualiseur du presse-papier. Ctrl+F5 fait\n"
+    "revenir la fenêtre, et les options de la ligne de commande s'associent à une\n"
+    "touche de n'importe quel bureau.")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
