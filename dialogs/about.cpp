@@ -165,6 +165,8 @@ void TAboutBox::addSettingsRow(const QString& path, int screenWidth)
     const int needed = left + QFontMetrics(SettingsPath->font()).horizontalAdvance(path) + 16 + 8;
     const int width = std::clamp(needed, 282, std::max(282, screenWidth - 40));
     SettingsPath->setGeometry(left, kRowTop, width - left - 8, 22);
+    Panel1->resize(width - 1, Panel1->height());
+    OKButton->move(width - 2 - OKButton->width(), OKButton->y());
     setFixedSize(width, kRowTop + 22 + 6);
 }
 
