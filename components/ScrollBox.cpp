@@ -31,15 +31,30 @@ bool ScrollBox::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_board) {
         if (event->type() == QEvent::ChildAdded) {
-            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child()))
+            if (auto* child = qobject_cast<QWidget*>(static_cast<QChildEvent*>(event)->child())) {
                 child->installEventFilter(this);
+                count(child);
+            }
             updateRange();
         } else if (event->type() == QEvent::ChildRemoved) {
+            // The child may be half destroyed: only its address is used.
+            m_extent.remove(static_cast<QChildEvent*>(event)->child());
             updateRange();
         }
-    } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize || event->type() == QEvent::Show
-               || event->type() == QEvent::Hide) {
-        updateRange();
+    } else if (watched->parent() == m_board) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ShowToParent:
+        case QEvent::HideToParent:
+            count(static_cast<QWidget*>(watched));
+            updateRange();
+            break;
+        default:
+            break;
+        }
     }
     return QScrollArea::eventFilter(watched, event);
 }
@@ -50,14 +65,18 @@ void ScrollBox::resizeEvent(QResizeEvent* event)
     updateRange();
 }
 
+void ScrollBox::count(const QWidget* child)
+{
+    m_extent.set(child, child->isHidden() ? QRect() : child->geometry());
+}
+
 void ScrollBox::updateRange()
 {
-    QRect extent(QPoint(0, 0), viewport()->size());
-    for (const QObject* object : m_board->children()) {
-        if (const auto* child = qobject_cast<const QWidget*>(object); child && !child->isHidden())
-            extent |= child->geometry();
-    }
-    const QSize size(extent.right() + 1, extent.bottom() + 1);
+    // The range covers the viewport and every shown child. Each event above
+    // updates one child's share, so a change costs O(log n), not a walk over
+    // the whole board.
+    const QPoint corner = m_extent.bottomRight(QRect(QPoint(0, 0), viewport()->size()));
+    const QSize size(corner.x() + 1, corner.y() + 1);
     if (m_board->size() != size)
         m_board->resize(size);
 }

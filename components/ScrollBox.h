@@ -1,5 +1,7 @@
 #pragma once
 
+#include "components/child_extent.h"
+
 #include <QScrollArea>
 
 // A scroll box whose children are placed by Left/Top relative to its visible
@@ -23,7 +25,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Counts the child's rectangle as it is now: shown children only.
+    void count(const QWidget* child);
     void updateRange();
 
     QWidget* m_board;
+    ChildExtent m_extent;
 };

@@ -1,6 +1,8 @@
 #include "form_fixture.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QScrollBar>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -214,4 +216,44 @@ TEST_F(FormTest, FailedSaveReportsTheFileAndStopsTheCaller)
     QDir().rmdir(iniPath());
     EXPECT_TRUE(f.guarded([&] { f.Quitter1Click(); }));
     EXPECT_TRUE(quitRequested);
+}
+
+// A board of 5,000 buttons loads, shows with a scroll range that reaches its
+// last button, and saves back what it read.
+TEST_F(FormTest, BigBoardLoadsScrollsAndSavesWhatItRead)
+{
+    constexpr int kButtons = 5000;
+    const QStringList files = {makeFile(u"a"_qs), makeFile(u"b"_qs), path(u"absent"_qs)};
+    const QString icon = makeFile(u"icone.png"_qs);
+    QByteArray ini = "[boutons]\n";
+    for (int i = 1; i <= kButtons; ++i) {
+        const QByteArray n = QByteArray::number(i);
+        ini += "b#" + n + "=" + files[i % 3].toUtf8() + "\nh#" + n + "=Bouton " + n + "\npx" + n + "=" +
+               QByteArray::number(i % 50 * 38) + "\npy" + n + "=" + QByteArray::number(i / 50 * 38) + "\n";
+        if (i % 7 == 0)
+            ini += "ic#" + n + "=" + icon.toUtf8() + "\n";
+    }
+    ini += "nb=" + QByteArray::number(kButtons) + "\n";
+    TForm1& f = start(ini);
+    f.resize(400, 300);
+    f.show();
+    QApplication::processEvents();
+
+    ASSERT_EQ(filledSlots().size(), std::size_t(kButtons));
+    const QWidget* board = f.ScrollBox1->board();
+    EXPECT_EQ(board->size(), QSize(50 * 38, (kButtons / 50 + 1) * 38));
+    EXPECT_EQ(f.ScrollBox1->verticalScrollBar()->maximum(), board->height() - f.ScrollBox1->viewport()->height());
+    EXPECT_EQ(placeOf(ButtonSlots[kButtons]), QPoint(0, kButtons / 50 * 38));
+    EXPECT_FALSE(ButtonSlots[2]->isEnabled()) << "its file is absent";
+    EXPECT_EQ(ButtonSlots[7]->Glyph().toImage().pixelColor(16, 16), QColor(Qt::blue)) << "its chosen icon";
+
+    f.SaveConfig();
+    const Profile read = Profile::parse(ini);
+    const Profile written = saved();
+    for (const char* key : {"b#", "h#", "par#", "ic#", "px", "py"}) {
+        for (int i = 1; i <= kButtons; ++i) {
+            const QString name = QLatin1String(key) + QString::number(i);
+            ASSERT_EQ(written.readString(u"boutons"_qs, name), read.readString(u"boutons"_qs, name)) << qPrintable(name);
+        }
+    }
 }
