@@ -7,6 +7,7 @@
 #include <QAccessible>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QStyle>
 #include <qdrawutil.h>
 
@@ -155,13 +156,20 @@ void TbspRunAppBtn::SetGlyph(const QPixmap& glyph)
 
 void TbspRunAppBtn::DrawIconGlyph(const QIcon& icon, int size)
 {
-    QPixmap glyph(size, size);
-    glyph.fill(Qt::transparent);
-    if (!icon.isNull()) {
-        QPainter painter(&glyph);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        const QPixmap source = icon.pixmap(QSize(size, size));
-        painter.drawPixmap(QRect(0, 0, size, size), source);
+    // Buttons showing the same icon share one glyph: a board of thousands of
+    // buttons on a few file types draws and keeps a few pictures only.
+    const QString key = QStringLiteral("mirvane-glyph-%1-%2").arg(icon.cacheKey()).arg(size);
+    QPixmap glyph;
+    if (!QPixmapCache::find(key, &glyph)) {
+        glyph = QPixmap(size, size);
+        glyph.fill(Qt::transparent);
+        if (!icon.isNull()) {
+            QPainter painter(&glyph);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            const QPixmap source = icon.pixmap(QSize(size, size));
+            painter.drawPixmap(QRect(0, 0, size, size), source);
+        }
+        QPixmapCache::insert(key, glyph);
     }
     SetGlyph(glyph);
 }

@@ -171,13 +171,25 @@ QIcon QtShell::fileIcon(const QString& path)
 
 QIcon QtShell::associatedIcon(const QString& path)
 {
+    // Many buttons may name the same icon file: it is read once, and again
+    // only when it changed on disk. Each gets the same icon, so they also
+    // share its glyph.
+    const QFileInfo info(path);
+    const PictureStamp stamp{info.lastModified(), info.size()};
+    if (const auto it = m_pictures.constFind(path); it != m_pictures.cend() && it->stamp == stamp)
+        return it->icon;
+
     // An icon or picture file gives its own first image.
     QImageReader reader(path);
     if (reader.canRead()) {
         const QImage image = reader.read();
-        if (!image.isNull())
-            return QIcon(QPixmap::fromImage(image));
+        if (!image.isNull()) {
+            const QIcon icon(QPixmap::fromImage(image));
+            m_pictures.insert(path, {stamp, icon});
+            return icon;
+        }
     }
+    m_pictures.remove(path);
     return fileIcon(path);
 }
 

@@ -2,6 +2,10 @@
 
 #include "platform/shell.h"
 
+#include <QDateTime>
+#include <QHash>
+#include <QIcon>
+
 // The desktop's shell: programs are started directly (their command line split
 // as a shell would, never run through one), everything else goes to the
 // desktop's default handler.
@@ -13,6 +17,18 @@ public:
     bool activateProcess(qint64 pid) override;
     QIcon fileIcon(const QString& path) override;
     QIcon associatedIcon(const QString& path) override;
+
+private:
+    struct PictureStamp {
+        QDateTime modified;
+        qint64 size = -1;
+        bool operator==(const PictureStamp&) const = default;
+    };
+    struct Picture {
+        PictureStamp stamp;
+        QIcon icon;
+    };
+    QHash<QString, Picture> m_pictures; // picture files read as icons, by path
 };
 
 // Makes the desktop's icon theme available for file icons (the platform may

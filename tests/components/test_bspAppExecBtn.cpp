@@ -119,6 +119,26 @@ TEST_F(ButtonTest, GlyphIsTheFileIconAtTheChosenSize)
     EXPECT_TRUE(other.Glyph().isNull());
 }
 
+TEST_F(ButtonTest, ButtonsOnOneIconShareOneGlyph)
+{
+    QPixmap square(40, 40);
+    square.fill(Qt::blue);
+    const QIcon icon(square);
+    TbspRunAppBtn other(nullptr, shell);
+    button.DrawIconGlyph(icon, 33);
+    other.DrawIconGlyph(icon, 33);
+    EXPECT_EQ(other.Glyph().cacheKey(), button.Glyph().cacheKey());
+    EXPECT_EQ(other.Glyph().toImage().pixelColor(16, 16), QColor(Qt::blue));
+
+    other.DrawIconGlyph(icon, 16);
+    EXPECT_EQ(other.Glyph().size(), QSize(16, 16)) << "each size has its own glyph";
+    QPixmap red(40, 40);
+    red.fill(Qt::red);
+    other.DrawIconGlyph(QIcon(red), 33);
+    EXPECT_EQ(other.Glyph().toImage().pixelColor(16, 16), QColor(Qt::red));
+    EXPECT_EQ(button.Glyph().toImage().pixelColor(16, 16), QColor(Qt::blue)) << "the shared glyph is untouched";
+}
+
 TEST_F(ButtonTest, GlyphStandsOnTheButtonFace)
 {
     button.resize(38, 38);
