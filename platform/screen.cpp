@@ -1,5 +1,7 @@
 #include "platform/screen.h"
 
+#include "platform/x11/screen_x11.h"
+
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
@@ -33,6 +35,13 @@ QImage QtScreen::grab(const QRect& area) const
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen || area.isEmpty())
         return {};
+    // One request to the X server instead of Qt's several round trips and
+    // pixmap copies: the loupe grabs every 150 ms. Only where screen pixels
+    // and Qt's pixels are one.
+    if (screen->devicePixelRatio() == 1.0) {
+        if (std::optional<QImage> direct = grabRootX11(area))
+            return *std::move(direct);
+    }
     QImage shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
                       .toImage()
                       .convertToFormat(QImage::Format_RGB32);
