@@ -1,6 +1,7 @@
 // One timer tick of the capture window against a repaint of the whole window,
 // with a 1000×800 selection on a 1920×1080 snapshot. The tick repaints the
 // outline's pixels only, so it should cost a small fraction of the whole.
+#include "paired.h"
 #include "platform/dialogs.h"
 #include "platform/screen.h"
 #include "platform/services.h"
@@ -11,7 +12,6 @@
 #include <QPaintEvent>
 #include <QTimer>
 #include <benchmark/benchmark.h>
-#include <ctime>
 #include <memory>
 
 namespace {
@@ -100,30 +100,34 @@ void BM_WholeWindowRepaint(benchmark::State& state)
 }
 BENCHMARK(BM_WholeWindowRepaint);
 
-// CPU time of this thread: other processes on the machine do not count.
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
-}
-
-// Both steps side by side in each iteration; the counter is the tick's share.
+// Both steps side by side in each iteration, in turns; the counter is the
+// median of the tick's share of the whole repaint per pair (thread CPU
+// time), with its quartiles.
 void BM_TickOverWholeRepaint(benchmark::State& state)
 {
-    double tickTime = 0;
-    double fullTime = 0;
+    auto timed = [](auto step) {
+        const double start = threadCpuSeconds();
+        step();
+        return threadCpuSeconds() - start;
+    };
+    auto tick = [] { scene().tick(); };
+    auto full = [] { scene().fullRepaint(); };
+    PairedRatios ratios;
+    bool tickFirst = true;
     for (auto _ : state) {
-        const double t0 = threadSeconds();
-        scene().tick();
-        const double t1 = threadSeconds();
-        scene().fullRepaint();
-        const double t2 = threadSeconds();
-        tickTime += t1 - t0;
-        fullTime += t2 - t1;
+        double tickTime = 0, fullTime = 0;
+        if (tickFirst) {
+            tickTime = timed(tick);
+            fullTime = timed(full);
+        } else {
+            fullTime = timed(full);
+            tickTime = timed(tick);
+        }
+        tickFirst = !tickFirst;
+        ratios.add(tickTime, fullTime);
     }
-    state.counters["tick_over_full"] = fullTime > 0 ? tickTime / fullTime : 0;
+    ratios.report(state, "tick_over_full");
 }
-BENCHMARK(BM_TickOverWholeRepaint);
+BENCHMARK(BM_TickOverWholeRepaint)->Iterations(400);
 
 } // namespace

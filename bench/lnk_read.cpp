@@ -1,6 +1,8 @@
 // Reading every Windows-made fixture shortcut with ReadShellLink, against the
 // floor of reading the same files' bytes from disk. The ReadShellLink figure
-// carries its ratio to that floor, measured in the same iterations.
+// carries its ratio to that floor (x_disk_read), measured in the same
+// iterations in thread CPU time.
+#include "paired.h"
 #include "shell/ShellLinker.h"
 
 #include <QDir>
@@ -9,7 +11,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 
 namespace {
 
@@ -59,32 +60,44 @@ void BM_DiskRead_AllFixtures(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * files.size());
 }
 
+// Both sides in each iteration, in turns, each over kRounds passes so that a
+// pair lasts long enough for the thread clock; the counter is the median of
+// the per-pair ratios of thread CPU time, with its quartiles. The disk read
+// that comes first also warms the page cache for the other side.
 void BM_ReadShellLink_AllFixtures(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
+    constexpr int kRounds = 20;
     const QStringList files = fixtureFiles();
     if (files.isEmpty()) {
         state.SkipWithError("fixtures folder absent");
         return;
     }
-    double diskSeconds = 0;
-    double linkSeconds = 0;
+    auto timed = [&files](auto read) {
+        const double start = threadCpuSeconds();
+        for (int i = 0; i < kRounds; ++i)
+            benchmark::DoNotOptimize(read(files));
+        return threadCpuSeconds() - start;
+    };
+    PairedRatios ratios;
+    bool linksFirst = false;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        benchmark::DoNotOptimize(readBytes(files));
-        const auto middle = Clock::now();
-        benchmark::DoNotOptimize(readLinks(files));
-        const auto end = Clock::now();
-        const double link = std::chrono::duration<double>(end - middle).count();
-        diskSeconds += std::chrono::duration<double>(middle - start).count();
-        linkSeconds += link;
-        state.SetIterationTime(link);
+        double disk = 0, links = 0;
+        if (linksFirst) {
+            links = timed(readLinks);
+            disk = timed(readBytes);
+        } else {
+            disk = timed(readBytes);
+            links = timed(readLinks);
+        }
+        linksFirst = !linksFirst;
+        ratios.add(links, disk);
+        state.SetIterationTime(links / kRounds);
     }
     state.SetItemsProcessed(state.iterations() * files.size());
-    state.counters["x_disk_read"] = diskSeconds > 0 ? linkSeconds / diskSeconds : 0;
+    ratios.report(state, "x_disk_read");
 }
 
 BENCHMARK(BM_DiskRead_AllFixtures);
-BENCHMARK(BM_ReadShellLink_AllFixtures)->UseManualTime();
+BENCHMARK(BM_ReadShellLink_AllFixtures)->Iterations(200)->UseManualTime();
 
 } // namespace

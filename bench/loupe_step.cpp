@@ -1,23 +1,28 @@
-// One loupe timer step against the bare screen grab of the same 200 x 200
-// square, measured side by side in this run. The loupe works on FakeScreen (a
-// picture in memory): its grab is a plain copy, far cheaper than an X server
-// grab, so x_bare_grab overstates the step's own share. Run under an X server
-// (QT_QPA_PLATFORM=xcb) to also get x_real_grab, the step against a real grab.
+// One loupe timer step that draws (the pointer moved), painted, against a bare
+// peer doing the same job with Qt's own means: grab the same square from the
+// same screen, enlarge it to 200 x 200 with QImage::scaled, and paint it in a
+// plain 200 x 200 widget. Both repaints are delivered and, under an X server
+// (QT_QPA_PLATFORM=xcb), reach it. The screen is a picture in memory, so the
+// figure is the step's own cost; bench_loupe_xzoom sets the whole loupe
+// against xzoom on a real screen. Counters: x_bare_peer, the step's thread
+// CPU time over the peer's, median of pairs taken in turns, with quartiles.
+// The idle step (the pointer did not move) must cost next to nothing.
+#include "paired.h"
 
 #include "components/SlideBar.h"
 #include "platform/dialogs.h"
 #include "platform/screen.h"
+#include "tools/RotatingImage.h"
 #include "tools/lens.h"
+#include "tools/loupe_square.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QSpinBox>
 #include <QTimer>
 #include <benchmark/benchmark.h>
-#include <chrono>
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 QImage desktopPicture()
 {
@@ -28,87 +33,94 @@ QImage desktopPicture()
     return image;
 }
 
-// Mean seconds of one bare grab of the 200 x 200 square at the cursor.
-double bareGrabSeconds(const FakeScreen& screen)
-{
-    constexpr int kRounds = 300;
-    const QRect square(screen.cursor, QSize(200, 200));
-    const auto start = Clock::now();
-    for (int i = 0; i < kRounds; ++i)
-        benchmark::DoNotOptimize(screen.grab(square));
-    return std::chrono::duration<double>(Clock::now() - start).count() / kRounds;
-}
+// The peer's view: a plain widget that paints its picture.
+class BareView : public QWidget {
+public:
+    BareView() { setGeometry(1500, 300, Tloupe::kViewSize, Tloupe::kViewSize); }
+    QImage picture;
 
-// Mean seconds of one real X grab of a 200 x 200 square; 0 without X.
-double realGrabSeconds()
-{
-    if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        return 0;
-    constexpr int kRounds = 100;
-    const QtScreen screen;
-    const auto start = Clock::now();
-    for (int i = 0; i < kRounds; ++i)
-        benchmark::DoNotOptimize(screen.grab(QRect(300, 300, 200, 200)));
-    return std::chrono::duration<double>(Clock::now() - start).count() / kRounds;
-}
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.drawImage(0, 0, picture);
+    }
+};
 
 struct Bench {
-    Bench()
+    explicit Bench(int zoom)
         : screen(desktopPicture())
         , loupe(nullptr, screen, dialogs)
     {
         loupe.Timer1->stop();
         loupe.move(1500, 700);
-        loupe.SpinEdit1->setValue(45);
+        loupe.SlideBar1->setPosition(zoom);
+        loupe.show();
+        peer.show();
         screen.cursor = QPoint(300, 300);
         loupe.Timer1Timer(); // the first step only makes the picture
+        QApplication::processEvents();
     }
+
+    void step()
+    {
+        screen.cursor = QPoint(300 + (moves++ & 1), 300);
+        loupe.Timer1Timer();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+
+    void peerStep(int side)
+    {
+        const QRect square = loupeSquare(QPoint(300 + (moves++ & 1), 300), screen.size(), side);
+        peer.picture = screen.grab(square).scaled(peer.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        peer.update();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+
     FakeScreen screen;
     FakeDialogs dialogs;
     Tloupe loupe;
+    BareView peer;
+    int moves = 0;
 };
 
-void BM_BareGrab(benchmark::State& state)
-{
-    Bench bench;
-    const QRect square(bench.screen.cursor, QSize(200, 200));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(bench.screen.grab(square));
-}
-
-// A drawing step: grab, enlarge to 200 x 200, rebuild the view turned 45 degrees.
+// A drawing step at zoom state.range(0), angle state.range(1).
 void BM_DrawingStep(benchmark::State& state)
 {
-    Bench bench;
-    bench.loupe.SlideBar1->setPosition(int(state.range(0)));
-    const double grab = bareGrabSeconds(bench.screen);
-    double spent = 0;
-    int moves = 0;
+    Bench bench(int(state.range(0)));
+    bench.loupe.SpinEdit1->setValue(int(state.range(1)));
+    const int side = loupeSide(bench.loupe.Image1->Picture().width(), int(state.range(0)));
+    auto timed = [](auto run) {
+        const double start = threadCpuSeconds();
+        run();
+        return threadCpuSeconds() - start;
+    };
+    PairedRatios ratios;
+    bool oursFirst = true;
     for (auto _ : state) {
-        bench.screen.cursor = QPoint(300 + (moves++ & 1), 300);
-        const auto start = Clock::now();
-        bench.loupe.Timer1Timer();
-        spent += std::chrono::duration<double>(Clock::now() - start).count();
+        double ours = 0, theirs = 0;
+        if (oursFirst) {
+            ours = timed([&] { bench.step(); });
+            theirs = timed([&] { bench.peerStep(side); });
+        } else {
+            theirs = timed([&] { bench.peerStep(side); });
+            ours = timed([&] { bench.step(); });
+        }
+        oursFirst = !oursFirst;
+        ratios.add(ours, theirs);
     }
-    state.counters["x_bare_grab"] = spent / double(state.iterations()) / grab;
-    if (const double real = realGrabSeconds(); real > 0)
-        state.counters["x_real_grab"] = spent / double(state.iterations()) / real;
+    ratios.report(state, "x_bare_peer");
 }
 
 // The cursor has not moved: the step must cost next to nothing.
 void BM_IdleStep(benchmark::State& state)
 {
-    Bench bench;
-    const double grab = bareGrabSeconds(bench.screen);
-    const auto start = Clock::now();
+    Bench bench(10);
     for (auto _ : state)
         bench.loupe.Timer1Timer();
-    const double spent = std::chrono::duration<double>(Clock::now() - start).count();
-    state.counters["x_bare_grab"] = spent / double(state.iterations()) / grab;
 }
 
 } // namespace
 
-BENCHMARK(BM_BareGrab);
-BENCHMARK(BM_DrawingStep)->Arg(1)->Arg(10);
+BENCHMARK(BM_DrawingStep)->Args({1, 0})->Args({10, 0})->Args({10, 45})->Iterations(400);
 BENCHMARK(BM_IdleStep);

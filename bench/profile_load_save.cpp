@@ -3,7 +3,9 @@
 // load does: parse, list the button keys, read every key. Save is what the
 // configuration save does: read the old file, erase the button section, write
 // every key, replace the file. The "ratio_vs_qsettings" counters compare both
-// measured side by side in one run; Complexity shows the growth in buttons.
+// measured side by side in one run (thread CPU time, pairs in turns, median
+// and quartiles); Complexity shows the growth in buttons.
+#include "paired.h"
 #include "platform/formats/profile.h"
 
 #include <QCoreApplication>
@@ -87,14 +89,6 @@ void touch(const QString& path)
     static long stamp = 1'000'000'000;
     const timespec times[2] = {{++stamp, 0}, {stamp, 0}};
     utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0);
-}
-
-// Thread CPU time: other processes on the machine do not count.
-double threadSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
 // Returns a checksum so that no read can be left out.
@@ -252,28 +246,37 @@ void BM_Save_QSettings(benchmark::State& state)
     state.SetComplexityN(state.range(0));
 }
 
-// One of ours and one of QSettings' in each iteration; the counter is our
-// share of QSettings' time.
+// One of ours and one of QSettings' in each iteration, in turns so that
+// neither always runs first, each on a file it has just seen (the round
+// before warmed the page cache and the allocator for both alike). The
+// counter is the median of the per-pair ratios of thread CPU time, with its
+// quartiles.
 void BM_Load_Ratio(benchmark::State& state)
 {
     const QString path = boardFile(int(state.range(0)));
     if (!sameData(path))
         state.SkipWithError("QSettings does not read the same values");
-    double ours = 0;
-    double theirs = 0;
+    auto timed = [&path](auto load) {
+        touch(path);
+        const double start = threadCpuSeconds();
+        benchmark::DoNotOptimize(load(path));
+        return threadCpuSeconds() - start;
+    };
+    PairedRatios ratios;
+    bool oursFirst = true;
     for (auto _ : state) {
-        touch(path);
-        const double t0 = threadSeconds();
-        benchmark::DoNotOptimize(loadWithProfile(path));
-        const double t1 = threadSeconds();
-        touch(path);
-        const double u1 = threadSeconds();
-        benchmark::DoNotOptimize(loadWithQSettings(path));
-        const double t2 = threadSeconds();
-        ours += t1 - t0;
-        theirs += t2 - u1;
+        double ours = 0, theirs = 0;
+        if (oursFirst) {
+            ours = timed(loadWithProfile);
+            theirs = timed(loadWithQSettings);
+        } else {
+            theirs = timed(loadWithQSettings);
+            ours = timed(loadWithProfile);
+        }
+        oursFirst = !oursFirst;
+        ratios.add(ours, theirs);
     }
-    state.counters["ratio_vs_qsettings"] = theirs > 0 ? ours / theirs : 0;
+    ratios.report(state, "ratio_vs_qsettings");
 }
 
 void BM_Save_Ratio(benchmark::State& state)
@@ -281,29 +284,37 @@ void BM_Save_Ratio(benchmark::State& state)
     const int count = int(state.range(0));
     const QString oursPath = copyFor("profile", count);
     const QString theirsPath = copyFor("qsettings", count);
-    double ours = 0;
-    double theirs = 0;
+    bool failed = false;
+    auto timed = [&](auto save, const QString& path) {
+        touch(path);
+        const double start = threadCpuSeconds();
+        failed = !save(path, count) || failed;
+        return threadCpuSeconds() - start;
+    };
+    PairedRatios ratios;
+    bool oursFirst = true;
     for (auto _ : state) {
-        touch(oursPath);
-        touch(theirsPath);
-        const double t0 = threadSeconds();
-        const bool savedOurs = saveWithProfile(oursPath, count);
-        const double t1 = threadSeconds();
-        const bool savedTheirs = saveWithQSettings(theirsPath, count);
-        const double t2 = threadSeconds();
-        if (!savedOurs || !savedTheirs)
-            state.SkipWithError("a save failed");
-        ours += t1 - t0;
-        theirs += t2 - t1;
+        double ours = 0, theirs = 0;
+        if (oursFirst) {
+            ours = timed(saveWithProfile, oursPath);
+            theirs = timed(saveWithQSettings, theirsPath);
+        } else {
+            theirs = timed(saveWithQSettings, theirsPath);
+            ours = timed(saveWithProfile, oursPath);
+        }
+        oursFirst = !oursFirst;
+        ratios.add(ours, theirs);
     }
-    state.counters["ratio_vs_qsettings"] = theirs > 0 ? ours / theirs : 0;
+    if (failed)
+        state.SkipWithError("a save failed");
+    ratios.report(state, "ratio_vs_qsettings");
 }
 
 BENCHMARK(BM_Load_Profile)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_Load_QSettings)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_Load_Ratio)->Arg(1000)->Arg(10000)->MinTime(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Load_Ratio)->Arg(1000)->Arg(10000)->Iterations(40)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Save_Profile)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 BENCHMARK(BM_Save_QSettings)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
-BENCHMARK(BM_Save_Ratio)->Arg(1000)->Arg(10000)->MinTime(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Save_Ratio)->Arg(1000)->Arg(10000)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 } // namespace

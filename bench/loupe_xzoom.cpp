@@ -1,0 +1,126 @@
+// The loupe on a real X server against xzoom (Debian's package) doing the same
+// job: a 20 x 20 square enlarged ten times into a 200 x 200 view, refreshed
+// every 150 ms, while the pointer moves. Each runs as its own process (the
+// loupe in the loupe_host peer), in turns, for the same span; the figure is
+// the CPU time of the loupe's process over xzoom's, all threads, median of
+// the pairs with quartiles. xzoom repaints on every step whatever the pointer
+// does; the loupe, on every step that the pointer moved.
+//   still_ratio: the loupe with the pointer standing still, against a
+//   process that only reads the cursor every 150 ms.
+// Needs DISPLAY (scripts/bench.sh runs it under Xvfb, 1024 x 768).
+#include "paired.h"
+#include "process.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QStandardPaths>
+
+#include <thread>
+
+namespace {
+
+constexpr double kSpan = 6.0;         // seconds measured per run
+constexpr double kSettle = 1.0;       // seconds before measuring
+constexpr double kStep = 0.150;
+
+// CPU seconds `pid` spends over kSpan, the pointer moving or still meanwhile.
+// The pointer stays clear of both windows (the loupe's at 700, 400; xzoom's
+// at the top-left corner).
+double measure(MapWatcher& x, pid_t pid, bool moving)
+{
+    auto warp = [&x](int px, int py) {
+        xcb_warp_pointer(x.connection(), XCB_NONE, x.root(), 0, 0, 0, 0, int16_t(px), int16_t(py));
+        xcb_flush(x.connection());
+    };
+    warp(300, 300);
+    std::this_thread::sleep_for(std::chrono::duration<double>(kSettle));
+    const double before = processCpuSeconds(pid);
+    const auto start = BenchClock::now();
+    for (int i = 0; secondsSince(start) < kSpan; ++i) {
+        if (moving)
+            warp(300 + (i * 7) % 300, 300 + (i * 3) % 60);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return processCpuSeconds(pid) - before;
+}
+
+// Runs `argv` until its window is mapped, measures it, ends it; -1 on failure.
+double runMeasured(MapWatcher& x, const std::vector<std::string>& argv, bool moving)
+{
+    const pid_t pid = spawn(argv, {}, {});
+    if (pid < 0)
+        return -1;
+    const double cpu = x.waitForMap(pid, 30) ? measure(x, pid, moving) : -1;
+    terminate(pid);
+    return cpu;
+}
+
+void BM_LoupeVsXzoom(benchmark::State& state)
+{
+    const std::string xzoom = QStandardPaths::findExecutable(QStringLiteral("xzoom")).toStdString();
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || xzoom.empty()) {
+        state.SkipWithError("needs an X server and xzoom: run scripts/bench.sh");
+        return;
+    }
+    MapWatcher x;
+    const std::vector<std::string> loupe = {LOUPE_HOST_BINARY, "10"};
+    const std::vector<std::string> peer = {xzoom, "-mag", "10", "-source", "20x20+300+300", "-delay", "150"};
+    PairedRatios ratio;
+    std::vector<double> loupeStep, peerStep;
+    int turn = 0;
+    for (auto _ : state) {
+        double ours = 0, theirs = 0;
+        if (turn++ % 2 == 0) {
+            ours = runMeasured(x, loupe, true);
+            theirs = runMeasured(x, peer, true);
+        } else {
+            theirs = runMeasured(x, peer, true);
+            ours = runMeasured(x, loupe, true);
+        }
+        if (ours < 0 || theirs < 0) {
+            state.SkipWithError("a window did not come up");
+            return;
+        }
+        state.SetIterationTime(kSpan);
+        ratio.add(ours, theirs);
+        loupeStep.push_back(ours / (kSpan / kStep) * 1e6);
+        peerStep.push_back(theirs / (kSpan / kStep) * 1e6);
+    }
+    ratio.report(state, "cpu_ratio");
+    reportQuartiles(state, "loupe_us_per_step", loupeStep);
+    reportQuartiles(state, "xzoom_us_per_step", peerStep);
+}
+BENCHMARK(BM_LoupeVsXzoom)->Iterations(5)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_StillPointer(benchmark::State& state)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
+        state.SkipWithError("needs an X server: run scripts/bench.sh");
+        return;
+    }
+    MapWatcher x;
+    const std::vector<std::string> loupe = {LOUPE_HOST_BINARY, "10"};
+    const std::vector<std::string> peer = {LOUPE_HOST_BINARY, "--cursor"};
+    PairedRatios ratio;
+    int turn = 0;
+    for (auto _ : state) {
+        double ours = 0, theirs = 0;
+        if (turn++ % 2 == 0) {
+            ours = runMeasured(x, loupe, false);
+            theirs = runMeasured(x, peer, false);
+        } else {
+            theirs = runMeasured(x, peer, false);
+            ours = runMeasured(x, loupe, false);
+        }
+        if (ours < 0 || theirs < 0) {
+            state.SkipWithError("a window did not come up");
+            return;
+        }
+        state.SetIterationTime(kSpan);
+        ratio.add(ours, theirs);
+    }
+    ratio.report(state, "still_ratio");
+}
+BENCHMARK(BM_StillPointer)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+
+} // namespace

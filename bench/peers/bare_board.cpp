@@ -1,0 +1,35 @@
+// The peer of the start-up benchmark: a bare Qt window holding the same board
+// as Mirvane's, N tool buttons of 38 pixels with one shared icon and a
+// tooltip each, in a scroll area, laid out 50 a row at the same places. It
+// reads no file and registers nothing.
+// Usage: bare_board N
+#include <QApplication>
+#include <QIcon>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QToolButton>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 0;
+
+    QScrollArea window;
+    window.setWindowTitle(QStringLiteral("Témoin"));
+    auto* board = new QWidget;
+    QPixmap picture(33, 33);
+    picture.fill(QColor(40, 110, 200));
+    const QIcon icon(picture);
+    for (int i = 1; i <= count; ++i) {
+        auto* button = new QToolButton(board);
+        button->setGeometry(i % 50 * 38, i / 50 * 38, 38, 38);
+        button->setIcon(icon);
+        button->setIconSize(QSize(33, 33));
+        button->setToolTip(QStringLiteral("Bouton %1").arg(i));
+    }
+    board->adjustSize();
+    window.setWidget(board);
+    window.setGeometry(80, 120, 400, 300);
+    window.show();
+    return app.exec();
+}

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs what the benchmarks need (xzoom is the loupe's peer), builds, runs
+# every benchmark on a private Xvfb screen and writes the table of current
+# figures into the README. Each figure is a ratio against a peer measured in
+# the same run, in interleaved pairs, from CPU time (see each bench/*.cpp).
+# Usage: scripts/bench.sh [BENCH_NAME...]   (default: all of them)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+missing=()
+for p in xzoom python3; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}" \
+    || { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"; }
+fi
+scripts/build.sh
+
+names=("$@")
+[ ${#names[@]} -gt 0 ] || names=(startup loupe_xzoom loupe_step capture_tick profile_load_save lnk_read)
+out=build/bench-results
+mkdir -p "$out"
+
+# A private X server; it picks a free display itself.
+work=$(mktemp -d)
+Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
+
+for name in "${names[@]}"; do
+  echo "== bench_$name"
+  platform=offscreen
+  # The loupe's step paints on the X server, so that its pixels reach it as the peer's do.
+  [ "$name" = loupe_step ] && platform=xcb
+  QT_QPA_PLATFORM=$platform "build/bench/bench_$name" --benchmark_out="$out/$name.json" \
+    --benchmark_out_format=json --benchmark_counters_tabular=true
+done
+
+load=$(cut -d' ' -f1-3 /proc/loadavg)
+export MIRVANE_BENCH_MACHINE="Taken $(date -u +%Y-%m-%d) by \`scripts/bench.sh\` on $(nproc) cores, load average $load when it ended."
+python3 scripts/bench_table.py "$out" README.md
+echo "The table of figures in README.md is up to date."

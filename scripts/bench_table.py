@@ -1,0 +1,96 @@
+#!/usr/bin/env python3
+"""Turns the JSON results of the benchmarks into the README's table of figures.
+
+Usage: bench_table.py RESULTS_DIR README
+Replaces the lines between "<!-- figures:begin -->" and "<!-- figures:end -->".
+"""
+import json
+import os
+import sys
+
+
+def load(folder, name):
+    path = os.path.join(folder, name + ".json")
+    if not os.path.exists(path):
+        return {}
+    with open(path) as f:
+        data = json.load(f)
+    return {b["name"]: b for b in data.get("benchmarks", []) if b.get("run_type") == "iteration"}
+
+
+def spread(bench, counter, digits=2):
+    if not bench or counter not in bench:
+        return "—"
+    fmt = "{:.%df}" % digits
+    value = fmt.format(bench[counter])
+    low, high = bench.get(counter + "_q1"), bench.get(counter + "_q3")
+    if low is None or high is None:
+        return value
+    return "%s (%s–%s)" % (value, fmt.format(low), fmt.format(high))
+
+
+def main():
+    folder, readme = sys.argv[1], sys.argv[2]
+    startup = load(folder, "startup")
+    loupe = load(folder, "loupe_xzoom")
+    step = load(folder, "loupe_step")
+    profile = load(folder, "profile_load_save")
+    lnk = load(folder, "lnk_read")
+    capture = load(folder, "capture_tick")
+
+    rows = []
+
+    def row(what, how, figure):
+        rows.append("| %s | %s | %s |" % (what, how, figure))
+
+    for n in (20, 200, 2000, 6000, 20000):
+        b = next((v for k, v in startup.items() if k.startswith("BM_StartUp/%d/" % n)), None)
+        if not b:
+            continue
+        row("start-up, %d buttons" % n, "CPU to a mapped, quiet window ÷ bare Qt window",
+            spread(b, "cpu_ratio") + "; %.3f s vs %.3f s" % (b["cpu_s"], b["peer_cpu_s"]))
+        row("memory, %d buttons" % n, "resident memory then ÷ bare Qt window", spread(b, "rss_ratio"))
+        row("quit, %d buttons" % n, "CPU from SIGTERM to exit (save included), seconds",
+            spread(b, "quit_cpu_s", 3) + "; wall %.3f s" % b["quit_wall_s"])
+    b = next((v for k, v in loupe.items() if k.startswith("BM_LoupeVsXzoom")), None)
+    if b:
+        row("loupe, pointer moving, zoom 10", "CPU over the same 6 s ÷ `xzoom -mag 10 -source 20x20 -delay 150`",
+            spread(b, "cpu_ratio") + "; %.0f µs vs %.0f µs a step" % (b["loupe_us_per_step"], b["xzoom_us_per_step"]))
+    b = next((v for k, v in loupe.items() if k.startswith("BM_StillPointer")), None)
+    if b:
+        row("loupe, pointer still", "CPU over 6 s ÷ a process reading the cursor every 150 ms", spread(b, "still_ratio"))
+    for args, label in (("1/0", "zoom 1"), ("10/0", "zoom 10"), ("10/45", "zoom 10, 45°")):
+        b = next((v for k, v in step.items() if k.startswith("BM_DrawingStep/%s/" % args)), None)
+        if b:
+            row("loupe step, %s" % label, "thread CPU ÷ grab + QImage::scaled + paint of the same square",
+                spread(b, "x_bare_peer"))
+    for n in (1000, 10000):
+        b = next((v for k, v in profile.items() if k.startswith("BM_Load_Ratio/%d/" % n)), None)
+        if b:
+            row("INI load, %d buttons" % n, "thread CPU ÷ QSettings", spread(b, "ratio_vs_qsettings"))
+        b = next((v for k, v in profile.items() if k.startswith("BM_Save_Ratio/%d/" % n)), None)
+        if b:
+            row("INI save, %d buttons" % n, "thread CPU ÷ QSettings", spread(b, "ratio_vs_qsettings"))
+    b = next((v for k, v in lnk.items() if k.startswith("BM_ReadShellLink_AllFixtures")), None)
+    if b:
+        row("shortcut reading, all fixtures", "thread CPU ÷ reading the same bytes", spread(b, "x_disk_read"))
+    b = next((v for k, v in capture.items() if k.startswith("BM_TickOverWholeRepaint")), None)
+    if b:
+        row("capture tick", "thread CPU ÷ a whole repaint", spread(b, "tick_over_full"))
+
+    machine = os.environ.get("MIRVANE_BENCH_MACHINE", "")
+    table = ["<!-- figures:begin -->",
+             "Median of the pairs, quartiles in brackets. " + machine,
+             "",
+             "| figure | measured as | value |",
+             "|---|---|---|"] + rows + ["<!-- figures:end -->"]
+    with open(readme) as f:
+        text = f.read()
+    begin = text.index("<!-- figures:begin -->")
+    end = text.index("<!-- figures:end -->") + len("<!-- figures:end -->")
+    with open(readme, "w") as f:
+        f.write(text[:begin] + "\n".join(table) + text[end:])
+
+
+if __name__ == "__main__":
+    main()
