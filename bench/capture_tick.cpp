@@ -105,27 +105,11 @@ BENCHMARK(BM_WholeWindowRepaint);
 // time), with its quartiles.
 void BM_TickOverWholeRepaint(benchmark::State& state)
 {
-    auto timed = [](auto step) {
-        const double start = threadCpuSeconds();
-        step();
-        return threadCpuSeconds() - start;
-    };
-    auto tick = [] { scene().tick(); };
-    auto full = [] { scene().fullRepaint(); };
+    auto tick = [] { return cpuSecondsOf([] { scene().tick(); }); };
+    auto full = [] { return cpuSecondsOf([] { scene().fullRepaint(); }); };
     PairedRatios ratios;
-    bool tickFirst = true;
-    for (auto _ : state) {
-        double tickTime = 0, fullTime = 0;
-        if (tickFirst) {
-            tickTime = timed(tick);
-            fullTime = timed(full);
-        } else {
-            fullTime = timed(full);
-            tickTime = timed(tick);
-        }
-        tickFirst = !tickFirst;
-        ratios.add(tickTime, fullTime);
-    }
+    for (auto _ : state)
+        ratios.measure(tick, full);
     ratios.report(state, "tick_over_full");
 }
 BENCHMARK(BM_TickOverWholeRepaint)->Iterations(400);

@@ -62,8 +62,8 @@ void BM_DiskRead_AllFixtures(benchmark::State& state)
 
 // Both sides in each iteration, in turns, each over kRounds passes so that a
 // pair lasts long enough for the thread clock; the counter is the median of
-// the per-pair ratios of thread CPU time, with its quartiles. The disk read
-// that comes first also warms the page cache for the other side.
+// the per-pair ratios of thread CPU time, with its quartiles. The files stay
+// in the page cache for both sides.
 void BM_ReadShellLink_AllFixtures(benchmark::State& state)
 {
     constexpr int kRounds = 20;
@@ -73,24 +73,16 @@ void BM_ReadShellLink_AllFixtures(benchmark::State& state)
         return;
     }
     auto timed = [&files](auto read) {
-        const double start = threadCpuSeconds();
-        for (int i = 0; i < kRounds; ++i)
-            benchmark::DoNotOptimize(read(files));
-        return threadCpuSeconds() - start;
+        return [&files, read] {
+            return cpuSecondsOf([&] {
+                for (int i = 0; i < kRounds; ++i)
+                    benchmark::DoNotOptimize(read(files));
+            });
+        };
     };
     PairedRatios ratios;
-    bool linksFirst = false;
     for (auto _ : state) {
-        double disk = 0, links = 0;
-        if (linksFirst) {
-            links = timed(readLinks);
-            disk = timed(readBytes);
-        } else {
-            disk = timed(readBytes);
-            links = timed(readLinks);
-        }
-        linksFirst = !linksFirst;
-        ratios.add(links, disk);
+        const double links = ratios.measure(timed(readLinks), timed(readBytes)).first;
         state.SetIterationTime(links / kRounds);
     }
     state.SetItemsProcessed(state.iterations() * files.size());

@@ -90,24 +90,10 @@ void BM_DrawingStep(benchmark::State& state)
     Bench bench(int(state.range(0)));
     bench.loupe.SpinEdit1->setValue(int(state.range(1)));
     const int side = loupeSide(bench.loupe.Image1->Picture().width(), int(state.range(0)));
-    auto timed = [](auto run) {
-        const double start = threadCpuSeconds();
-        run();
-        return threadCpuSeconds() - start;
-    };
     PairedRatios ratios;
-    bool oursFirst = true;
     for (auto _ : state) {
-        double ours = 0, theirs = 0;
-        if (oursFirst) {
-            ours = timed([&] { bench.step(); });
-            theirs = timed([&] { bench.peerStep(side); });
-        } else {
-            theirs = timed([&] { bench.peerStep(side); });
-            ours = timed([&] { bench.step(); });
-        }
-        oursFirst = !oursFirst;
-        ratios.add(ours, theirs);
+        ratios.measure([&] { return cpuSecondsOf([&] { bench.step(); }); },
+                       [&] { return cpuSecondsOf([&] { bench.peerStep(side); }); });
     }
     ratios.report(state, "x_bare_peer");
 }

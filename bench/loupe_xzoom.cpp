@@ -47,12 +47,38 @@ double measure(MapWatcher& x, pid_t pid, bool moving)
 // Runs `argv` until its window is mapped, measures it, ends it; -1 on failure.
 double runMeasured(MapWatcher& x, const std::vector<std::string>& argv, bool moving)
 {
-    const pid_t pid = spawn(argv, {}, {});
+    const pid_t pid = spawn(argv, {"QT_QPA_PLATFORM="}, {"QT_QPA_PLATFORM=xcb"});
     if (pid < 0)
         return -1;
     const double cpu = x.waitForMap(pid, 30) ? measure(x, pid, moving) : -1;
     terminate(pid);
     return cpu;
+}
+
+// Pairs of measured runs of `ours` and `peer`, in turns; the figure is
+// `name`, with the CPU time of a step of each side when `perStep` is set.
+void comparePairs(benchmark::State& state, const std::vector<std::string>& ours,
+                  const std::vector<std::string>& peer, bool moving, const std::string& name, bool perStep)
+{
+    MapWatcher x;
+    PairedRatios ratio;
+    std::vector<double> ourSteps, peerSteps;
+    for (auto _ : state) {
+        const auto [mine, theirs] =
+            ratio.measure([&] { return runMeasured(x, ours, moving); }, [&] { return runMeasured(x, peer, moving); });
+        if (mine < 0 || theirs < 0) {
+            state.SkipWithError("a window did not come up");
+            return;
+        }
+        state.SetIterationTime(kSpan);
+        ourSteps.push_back(mine / (kSpan / kStep) * 1e6);
+        peerSteps.push_back(theirs / (kSpan / kStep) * 1e6);
+    }
+    ratio.report(state, name);
+    if (perStep) {
+        reportQuartiles(state, "loupe_us_per_step", ourSteps);
+        reportQuartiles(state, "xzoom_us_per_step", peerSteps);
+    }
 }
 
 void BM_LoupeVsXzoom(benchmark::State& state)
@@ -62,33 +88,8 @@ void BM_LoupeVsXzoom(benchmark::State& state)
         state.SkipWithError("needs an X server and xzoom: run scripts/bench.sh");
         return;
     }
-    MapWatcher x;
-    const std::vector<std::string> loupe = {LOUPE_HOST_BINARY, "10"};
-    const std::vector<std::string> peer = {xzoom, "-mag", "10", "-source", "20x20+300+300", "-delay", "150"};
-    PairedRatios ratio;
-    std::vector<double> loupeStep, peerStep;
-    int turn = 0;
-    for (auto _ : state) {
-        double ours = 0, theirs = 0;
-        if (turn++ % 2 == 0) {
-            ours = runMeasured(x, loupe, true);
-            theirs = runMeasured(x, peer, true);
-        } else {
-            theirs = runMeasured(x, peer, true);
-            ours = runMeasured(x, loupe, true);
-        }
-        if (ours < 0 || theirs < 0) {
-            state.SkipWithError("a window did not come up");
-            return;
-        }
-        state.SetIterationTime(kSpan);
-        ratio.add(ours, theirs);
-        loupeStep.push_back(ours / (kSpan / kStep) * 1e6);
-        peerStep.push_back(theirs / (kSpan / kStep) * 1e6);
-    }
-    ratio.report(state, "cpu_ratio");
-    reportQuartiles(state, "loupe_us_per_step", loupeStep);
-    reportQuartiles(state, "xzoom_us_per_step", peerStep);
+    comparePairs(state, {LOUPE_HOST_BINARY, "10"},
+                 {xzoom, "-mag", "10", "-source", "20x20+300+300", "-delay", "150"}, true, "cpu_ratio", true);
 }
 BENCHMARK(BM_LoupeVsXzoom)->Iterations(5)->UseManualTime()->Unit(benchmark::kSecond);
 
@@ -98,28 +99,7 @@ void BM_StillPointer(benchmark::State& state)
         state.SkipWithError("needs an X server: run scripts/bench.sh");
         return;
     }
-    MapWatcher x;
-    const std::vector<std::string> loupe = {LOUPE_HOST_BINARY, "10"};
-    const std::vector<std::string> peer = {LOUPE_HOST_BINARY, "--cursor"};
-    PairedRatios ratio;
-    int turn = 0;
-    for (auto _ : state) {
-        double ours = 0, theirs = 0;
-        if (turn++ % 2 == 0) {
-            ours = runMeasured(x, loupe, false);
-            theirs = runMeasured(x, peer, false);
-        } else {
-            theirs = runMeasured(x, peer, false);
-            ours = runMeasured(x, loupe, false);
-        }
-        if (ours < 0 || theirs < 0) {
-            state.SkipWithError("a window did not come up");
-            return;
-        }
-        state.SetIterationTime(kSpan);
-        ratio.add(ours, theirs);
-    }
-    ratio.report(state, "still_ratio");
+    comparePairs(state, {LOUPE_HOST_BINARY, "10"}, {LOUPE_HOST_BINARY, "--cursor"}, false, "still_ratio", false);
 }
 BENCHMARK(BM_StillPointer)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 

@@ -257,25 +257,14 @@ void BM_Load_Ratio(benchmark::State& state)
     if (!sameData(path))
         state.SkipWithError("QSettings does not read the same values");
     auto timed = [&path](auto load) {
-        touch(path);
-        const double start = threadCpuSeconds();
-        benchmark::DoNotOptimize(load(path));
-        return threadCpuSeconds() - start;
+        return [&path, load] {
+            touch(path);
+            return cpuSecondsOf([&] { benchmark::DoNotOptimize(load(path)); });
+        };
     };
     PairedRatios ratios;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        double ours = 0, theirs = 0;
-        if (oursFirst) {
-            ours = timed(loadWithProfile);
-            theirs = timed(loadWithQSettings);
-        } else {
-            theirs = timed(loadWithQSettings);
-            ours = timed(loadWithProfile);
-        }
-        oursFirst = !oursFirst;
-        ratios.add(ours, theirs);
-    }
+    for (auto _ : state)
+        ratios.measure(timed(loadWithProfile), timed(loadWithQSettings));
     ratios.report(state, "ratio_vs_qsettings");
 }
 
@@ -286,25 +275,14 @@ void BM_Save_Ratio(benchmark::State& state)
     const QString theirsPath = copyFor("qsettings", count);
     bool failed = false;
     auto timed = [&](auto save, const QString& path) {
-        touch(path);
-        const double start = threadCpuSeconds();
-        failed = !save(path, count) || failed;
-        return threadCpuSeconds() - start;
+        return [&, save] {
+            touch(path);
+            return cpuSecondsOf([&] { failed = !save(path, count) || failed; });
+        };
     };
     PairedRatios ratios;
-    bool oursFirst = true;
-    for (auto _ : state) {
-        double ours = 0, theirs = 0;
-        if (oursFirst) {
-            ours = timed(saveWithProfile, oursPath);
-            theirs = timed(saveWithQSettings, theirsPath);
-        } else {
-            theirs = timed(saveWithQSettings, theirsPath);
-            ours = timed(saveWithProfile, oursPath);
-        }
-        oursFirst = !oursFirst;
-        ratios.add(ours, theirs);
-    }
+    for (auto _ : state)
+        ratios.measure(timed(saveWithProfile, oursPath), timed(saveWithQSettings, theirsPath));
     if (failed)
         state.SkipWithError("a save failed");
     ratios.report(state, "ratio_vs_qsettings");

@@ -189,22 +189,15 @@ void BM_StartUp(benchmark::State& state)
     const Scene& scene = sceneFor(int(state.range(0)));
     PairedRatios cpu, rss;
     std::vector<double> ours, peers, mapWall, quitCpu, quitWall;
-    int turn = 0;
     for (auto _ : state) {
         Run mine, peer;
-        if (turn++ % 2 == 0) {
-            mine = scene.runMirvane(watcher);
-            peer = scene.runPeer(watcher);
-        } else {
-            peer = scene.runPeer(watcher);
-            mine = scene.runMirvane(watcher);
-        }
+        cpu.measure([&] { return (mine = scene.runMirvane(watcher)).cpu; },
+                    [&] { return (peer = scene.runPeer(watcher)).cpu; });
         if (!mine.ok || !peer.ok) {
             state.SkipWithError("a window did not come up, or Mirvane did not end cleanly");
             return;
         }
         state.SetIterationTime(mine.mapWall);
-        cpu.add(mine.cpu, peer.cpu);
         rss.add(mine.rss, peer.rss);
         ours.push_back(mine.cpu);
         peers.push_back(peer.cpu);

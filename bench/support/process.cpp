@@ -110,8 +110,13 @@ bool MapWatcher::waitForMap(pid_t pid, double timeout)
     const auto start = BenchClock::now();
     while (secondsSince(start) < timeout) {
         while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+            // A window that names no process counts too: older Xlib programs
+            // (xzoom) set no _NET_WM_PID, and each benchmark runs one program
+            // at a time on its server.
             const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY
-                && pidOf(reinterpret_cast<xcb_map_notify_event_t*>(event)->window) == pid;
+                && !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect
+                && (pidOf(reinterpret_cast<xcb_map_notify_event_t*>(event)->window) == pid
+                    || pidOf(reinterpret_cast<xcb_map_notify_event_t*>(event)->window) == 0);
             free(event);
             if (mapped)
                 return true;

@@ -43,7 +43,8 @@ public:
     xcb_connection_t* connection() const { return m_connection; }
     xcb_window_t root() const { return m_root; }
 
-    // Waits until a window of process `pid` is mapped; false after `timeout` s.
+    // Waits until a window of process `pid` (or of no named process) is
+    // mapped; false after `timeout` s.
     bool waitForMap(pid_t pid, double timeout);
 
 private:
