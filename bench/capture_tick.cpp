@@ -72,8 +72,9 @@ struct CaptureScene {
 
 CaptureScene& scene()
 {
-    static CaptureScene instance;
-    return instance;
+    // Never destroyed: its window must not outlive the application object.
+    static auto* instance = new CaptureScene;
+    return *instance;
 }
 
 void checkPainted(benchmark::State& state, int before)

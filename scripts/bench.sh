@@ -38,7 +38,7 @@ for name in "${names[@]}"; do
   # The loupe's step paints on the X server, so that its pixels reach it as the peer's do.
   [ "$name" = loupe_step ] && platform=xcb
   QT_QPA_PLATFORM=$platform "build/bench/bench_$name" --benchmark_out="$out/$name.json" \
-    --benchmark_out_format=json --benchmark_counters_tabular=true
+    --benchmark_out_format=json --benchmark_counters_tabular=true || echo "bench_$name failed" >&2
 done
 
 load=$(cut -d' ' -f1-3 /proc/loadavg)
