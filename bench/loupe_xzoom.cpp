@@ -15,6 +15,7 @@
 
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -41,7 +42,8 @@ double measure(MapWatcher& x, pid_t pid, bool moving)
             warp(300 + (i * 7) % 300, 300 + (i * 3) % 60);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    return processCpuSeconds(pid) - before;
+    // A thread that ended meanwhile takes its time out of the sum: never below 0.
+    return std::max(0.0, processCpuSeconds(pid) - before);
 }
 
 // Runs `argv` until its window is mapped, measures it, ends it; -1 on failure.
