@@ -1,11 +1,10 @@
 #include "app/instance_commands.h"
 #include "app/main_window.h"
 #include "platform/autostart.h"
+#include "platform/desktop_session.h"
 #include "platform/dialogs.h"
-#include "platform/x11/hot_key_x11.h"
 #include "platform/instance_channel.h"
 #include "platform/tray_icon.h"
-#include "platform/screen.h"
 #include "platform/session_end.h"
 #include "platform/shell_qt.h"
 #include "platform/single_instance.h"
@@ -38,6 +37,7 @@ int main(int argc, char** argv)
         return 0; // nothing runs, nothing to quit
 
     int qtArgc = 1; // the options are ours, none is Qt's
+    chooseNativePlatform();
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirvane"));
     QApplication::setQuitOnLastWindowClosed(false);
@@ -47,10 +47,9 @@ int main(int argc, char** argv)
 
     QtShell shell;
     QtDialogs dialogs;
-    QtScreen screen;
     QtTrayIcon tray;
-    X11HotKey hotKey;
-    TForm1 form({&shell, &dialogs, &screen, &tray, &hotKey});
+    const DesktopSession session = openDesktopSession();
+    TForm1 form({&shell, &dialogs, session.screen.get(), &tray, session.hotKey.get(), session.placement});
     dialogs.setParentWidget(&form);
 
     SessionEndWatcher sessionEnd;

@@ -253,18 +253,21 @@ void TForm1::SetColor(TColor color)
 
 QRect TForm1::normalPlacement() const
 {
-    if (isVisible() && windowState() == Qt::WindowNoState)
-        return frameGeometry();
-    return m_normalRect.isValid() ? m_normalRect : frameGeometry();
+    const QRect window = isVisible() && windowState() == Qt::WindowNoState
+        ? frameGeometry()
+        : (m_normalRect.isValid() ? m_normalRect : frameGeometry());
+    return placementToStore(m_services.placement, window, m_storedTopLeft);
 }
 
 void TForm1::applyPlacement(const QRect& normal)
 {
     // The rectangle is the outer one; the frame, once known, is taken off.
     const QSize frame = frameGeometry().size() - geometry().size();
-    QMainWindow::move(normal.topLeft());
+    if (m_services.placement == WindowPlacement::ByProgram)
+        QMainWindow::move(normal.topLeft());
     resize(normal.size() - frame);
     m_normalRect = normal;
+    m_storedTopLeft = normal.topLeft();
 }
 
 void TForm1::rememberNormalPlacement()

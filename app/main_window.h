@@ -183,6 +183,8 @@ private:
     BoardKeys* m_boardKeys = nullptr;
     TColor m_color = clBtnFace;
     QRect m_normalRect;
+    // The stored position, kept where the compositor places the window.
+    QPoint m_storedTopLeft;
     bool m_registered = false; // drops, tray and hot key, after a successful load
 };
 

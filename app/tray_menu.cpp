@@ -6,6 +6,7 @@
 #include "platform/app_icon.h"
 #include "platform/hot_key.h"
 #include "platform/locations.h"
+#include "platform/screen.h"
 #include "platform/shell.h"
 #include "platform/tray_icon.h"
 #include "tools/CaptureRect.h"
@@ -14,6 +15,7 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QStatusBar>
 #include <QToolBar>
 
 void TForm1::createTrayMenu()
@@ -42,6 +44,12 @@ void TForm1::createTrayMenu()
     addSeparator(PopupMenu1, "N3");
     Loupe1 = addItem(PopupMenu1, "Loupe1", QStringLiteral("Loupe"), QStringLiteral("Activer la loupe"),
                      [this] { Loupe1Click(); });
+    if (m_services.screen && !m_services.screen->livePicture()) {
+        // A Wayland session gives no program the live screen or the pointer.
+        Loupe1->setEnabled(false);
+        Loupe1->setStatusTip(QStringLiteral("La loupe n'est pas disponible dans une session Wayland : le bureau ne "
+                                            "donne ni l'image de l'écran en direct ni la position du pointeur"));
+    }
     addSeparator(PopupMenu1, "N4");
 
     Setup1 = PopupMenu1->addMenu(QStringLiteral("Options"));
@@ -75,6 +83,15 @@ void TForm1::createTrayMenu()
         tray->setMinimizeToTray(true);
         tray->OnDblClick = [this] { guarded([this] { Tray1DblClick(); }); };
         tray->setIconVisible(true);
+    }
+    if (HotKey* hotKey = m_services.hotKey) {
+        // Said once, in the status bar: the tray menu and the command line
+        // still bring the window back.
+        connect(hotKey, &HotKey::unavailable, this, [this] {
+            StatusBar1->showMessage(QStringLiteral("Pas de Ctrl+F5 sur ce bureau : utilisez le menu de l'icône, ou "
+                                                   "liez « mirvane --toggle » à une touche dans les réglages du "
+                                                   "bureau (voir l'aide)."));
+        });
     }
 }
 

@@ -23,6 +23,9 @@ public:
 
 signals:
     void pressed(quint32 id);
+    // The desktop offers no way to register a global key at all (not: the
+    // key is taken); said once.
+    void unavailable();
 };
 
 // Records registrations; a test presses the key with press().
@@ -45,6 +48,7 @@ public:
     }
     void unregisterHotKey(quint32 id) override { std::erase(registered, id); }
     void press(quint32 id) { emit pressed(id); }
+    void sayUnavailable() { emit unavailable(); }
 
     quint32 atom = 0xC123; // a string atom lies between 0xC000 and 0xFFFF
     bool taken = false;    // another program holds Control+F5

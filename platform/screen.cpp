@@ -8,9 +8,6 @@
 #include <QPixmap>
 #include <QScreen>
 
-namespace {
-
-// Copies `area` of `source` into a picture of the area's size, black outside.
 QImage copyArea(const QImage& source, const QRect& area)
 {
     if (area.isEmpty())
@@ -21,8 +18,6 @@ QImage copyArea(const QImage& source, const QRect& area)
     painter.drawImage(QPoint(0, 0), source, area);
     return result;
 }
-
-} // namespace
 
 QSize QtScreen::size() const
 {

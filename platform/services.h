@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/window_placement.h"
+
 #include <QString>
 
 class Dialogs;
@@ -16,4 +18,5 @@ struct Services {
     Screen* screen = nullptr;
     TrayIcon* tray = nullptr;     // may be null where no tray is wanted
     HotKey* hotKey = nullptr;     // may be null where no hot key is wanted
+    WindowPlacement placement = WindowPlacement::ByProgram;
 };

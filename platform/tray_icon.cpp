@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QSystemTrayIcon>
 #include <QWidget>
@@ -57,6 +58,7 @@ void TrayIcon::setIconVisible(bool visible)
 void TrayIcon::setPopupMenu(QMenu* menu)
 {
     m_menu = menu;
+    popupMenuChanged();
 }
 
 QString TrayIcon::toolTip() const
@@ -145,6 +147,15 @@ bool QtTrayIcon::hostAvailable() const
 QRect QtTrayIcon::iconGeometry() const
 {
     return m_tray->geometry();
+}
+
+void QtTrayIcon::popupMenuChanged()
+{
+    // In a Wayland session the icon is a status notifier item: its host
+    // draws the menu from what the item publishes on the session bus, since
+    // a program cannot open a menu at the pointer there.
+    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+        m_tray->setContextMenu(popupMenu());
 }
 
 void QtTrayIcon::updateHost()

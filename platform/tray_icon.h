@@ -68,6 +68,8 @@ public:
 protected:
     // The host shows the current settings.
     virtual void updateHost() = 0;
+    // The popup menu was set; a host that draws menus itself gets it.
+    virtual void popupMenuChanged() {}
     // What the host reports of the user's actions on the icon.
     void iconPressed(Qt::MouseButton button, const QPoint& globalPos);
     void iconDoubleClicked();
@@ -103,6 +105,7 @@ public:
 
 protected:
     void updateHost() override;
+    void popupMenuChanged() override;
 
 private:
     std::unique_ptr<QSystemTrayIcon> m_tray;

@@ -1,5 +1,6 @@
 #include "tools/CaptureRect.h"
 
+#include "platform/dialogs.h"
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "tools/marching_ants.h"
@@ -65,8 +66,11 @@ TCaptureRectForm::TCaptureRectForm(const Services& services, QWidget* owner)
 void TCaptureRectForm::FormCreate(const Services& services)
 {
     const QSize screenSize = services.screen ? services.screen->size() : QSize();
-    if (services.screen && !screenSize.isEmpty())
-        Snapshot = services.screen->grab(QRect(QPoint(0, 0), screenSize));
+    if (services.screen && !screenSize.isEmpty()) {
+        ScreenShot shot = services.screen->grabScreen();
+        Snapshot = std::move(shot.picture);
+        SnapshotError = std::move(shot.error);
+    }
     if (Snapshot.isNull() && !screenSize.isEmpty()) {
         Snapshot = QImage(screenSize, QImage::Format_RGB32);
         Snapshot.fill(Qt::black);
@@ -192,6 +196,11 @@ bool runScreenCapture(const Services& services, QWidget* owner, std::chrono::mil
 {
     waitWithoutInput(delay);
     TCaptureRectForm form(services, owner);
+    if (!form.SnapshotError.isEmpty()) {
+        // No picture of the screen (a Wayland portal refused): nothing to select.
+        services.dialogs->message(form.SnapshotError);
+        return false;
+    }
     form.setWindowState(Qt::WindowFullScreen);
     if (form.exec() != QDialog::Accepted)
         return false;

@@ -29,6 +29,8 @@ public:
 
     QTimer* Timer1 = nullptr;
     QImage Snapshot;
+    // Why the desktop gave no snapshot; empty when it gave one.
+    QString SnapshotError;
     QImage CaptureBitmap;
     // Client coordinates, equal to screen coordinates: the window covers the
     // primary screen from (0, 0).
@@ -60,5 +62,7 @@ constexpr std::chrono::milliseconds kCaptureDelay{500};
 // and modally, and when it ended by a release waits `delay` again and puts
 // its picture on the clipboard, replacing what was there. Returns whether the
 // clipboard was written. Input is held back during the waits; painting goes on.
+// When the desktop gives no picture of the screen, a message box says why
+// and the clipboard is left alone.
 bool runScreenCapture(const Services& services, QWidget* owner,
                       std::chrono::milliseconds delay = kCaptureDelay);

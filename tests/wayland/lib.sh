@@ -43,6 +43,8 @@ cleanup() {
     # Clients first, the compositor last.
     for (( i = ${#bg_pids[@]} - 1; i >= 0; i-- )); do kill "${bg_pids[i]}" 2>/dev/null; done
     wait 2>/dev/null
+    # The document portal mounts a file system in the runtime folder.
+    fusermount3 -u "$work/runtime/doc" 2>/dev/null || fusermount -u "$work/runtime/doc" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -68,6 +70,7 @@ wait_until() {
 # tray hosts status notifier items.
 start_sway() {
     local width=${1:-640} height=${2:-480}
+    screen_width=$width screen_height=$height
     export XDG_RUNTIME_DIR="$work/runtime" XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland
     export WLR_BACKENDS=headless WLR_RENDERER=pixman WLR_LIBINPUT_NO_DEVICES=1
     unset DISPLAY WAYLAND_DISPLAY SWAYSOCK QT_QPA_PLATFORM
@@ -145,11 +148,86 @@ run_mirvane() {
 }
 
 # The compositor's view of a window titled exactly NAME: "X Y W H" of its
-# content and whether it is visible.
+# content (inside the title bar and borders) and whether it is visible.
 sway_window() {
     swaymsg -t get_tree -r 2>/dev/null | jq -r --arg name "$1" \
         '.. | objects | select(.name? == $name and (.type? == "floating_con" or .type? == "con"))
-         | "\(.rect.x) \(.rect.y) \(.rect.width) \(.rect.height) \(.visible)"' | head -n 1
+         | "\(.rect.x + .window_rect.x) \(.rect.y + .window_rect.y) \(.window_rect.width) \(.window_rect.height) \(.visible)"' \
+        | head -n 1
 }
 window_shown() { [[ $(sway_window "$1") == *" true" ]]; }
 window_gone() { [[ $(sway_window "$1") != *" true" ]]; }
+
+# The status notifier item the tray host lists first: "SERVICE PATH".
+sni_item() {
+    gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems \
+        2>/dev/null | perl -ne 'if (/\[\x27([^\x27]+)\x27/) { my $s = $1;
+            print $s =~ m{^([^/]+)(/.*)$} ? "$1 $2\n" : "$s /StatusNotifierItem\n" }'
+}
+
+# item_property NAME: one property of the item in $item_service/$item_path,
+# as gdbus prints it.
+item_property() {
+    gdbus call --session --dest "$item_service" --object-path "$item_path" \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierItem "$1" 2>/dev/null
+}
+
+# wait_for_item: the item is registered; sets $item_service, $item_path and
+# $menu_path (its menu's object).
+wait_for_item() {
+    wait_until eval '[[ -n $(sni_item) ]]' || fail "no item registered with the tray host"
+    read -r item_service item_path < <(sni_item)
+    menu_path=$(item_property Menu | perl -ne 'print $1 if /objectpath \x27([^\x27]+)\x27/')
+}
+
+# menu_layout: the item's menu as the host reads it before showing it (the
+# AboutToShow call runs the program's own opening handler).
+menu_layout() {
+    gdbus call --session --dest "$item_service" --object-path "$menu_path" \
+        --method com.canonical.dbusmenu.AboutToShow 0 >/dev/null 2>&1
+    gdbus call --session --dest "$item_service" --object-path "$menu_path" \
+        --method com.canonical.dbusmenu.GetLayout -- 0 -1 "[]" 2>/dev/null
+}
+
+# menu_entry LABEL: "ID ENABLED" of the entry labelled LABEL ('&' shows as '_').
+menu_entry() {
+    menu_layout | LABEL="$1" perl -0777 -ne '
+        for my $chunk (split /<\(/) {
+            next unless $chunk =~ /^(\d+), \{/;
+            my $id = $1;
+            my ($props) = $chunk =~ /^\d+, \{(.*?)\}, /s;
+            next unless defined $props && $props =~ /\x27label\x27: <[\x27"]\Q$ENV{LABEL}\E[\x27"]>/;
+            my $enabled = $props =~ /\x27enabled\x27: <false>/ ? "false" : "true";
+            print "$id $enabled\n";
+            last;
+        }'
+}
+
+# menu_click LABEL: the host reports a click on that entry.
+menu_click() {
+    local id enabled
+    read -r id enabled < <(menu_entry "$1")
+    [[ -n $id ]] || fail "the tray menu has no entry '$1'"
+    gdbus call --session --dest "$item_service" --object-path "$menu_path" \
+        --method com.canonical.dbusmenu.Event "$id" clicked '<0>' 0 >/dev/null || fail "the click on '$1' was refused"
+}
+
+# start_pointer PROGRAM: the compositor has no input device; PROGRAM (the
+# virtual pointer) gives it one, driven by `pointer`.
+start_pointer() {
+    mkfifo "$work/pointer.in"
+    "$1" "$screen_width" "$screen_height" <"$work/pointer.in" >"$work/pointer.out" 2>"$work/pointer.err" &
+    bg_pids+=($!)
+    exec 5>"$work/pointer.in"
+    wait_until grep -qx ready "$work/pointer.out" || fail "no virtual pointer"
+}
+
+# pointer move X Y | press | release: one action, done once the compositor
+# has it.
+pointer() {
+    local before
+    before=$(grep -cx ok "$work/pointer.out")
+    echo "$*" >&5
+    wait_until eval '(( $(grep -cx ok "$work/pointer.out") > before ))' || fail "the pointer did not take '$*'"
+}

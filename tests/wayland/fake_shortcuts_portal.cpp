@@ -1,0 +1,130 @@
+// A global shortcuts portal for the Wayland session test, where the
+// desktop's own portal offers none: it owns the portal's name on the session
+// bus, answers CreateSession and BindShortcuts as the portal does, and says
+// on stdout what it was asked:
+//   bound ID DESCRIPTION|TRIGGER     closed SESSION
+// A line "activate ID" on stdin sends the Activated signal for ID.
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QDBusVirtualObject>
+#include <QDateTime>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+const QString kPath = QStringLiteral("/org/freedesktop/portal/desktop");
+const QString kInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+
+void say(const QString& line)
+{
+    std::printf("%s\n", qPrintable(line));
+    std::fflush(stdout);
+}
+
+QString senderPart(const QDBusMessage& message)
+{
+    QString sender = message.service();
+    return sender.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));
+}
+
+class FakePortal final : public QDBusVirtualObject {
+public:
+    QString session;
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override
+    {
+        const QString member = message.member();
+        QDBusConnection bus = connection;
+        if (message.interface() == QLatin1String("org.freedesktop.DBus.Properties") && member == QLatin1String("Get")
+            && message.arguments().value(0).toString() == kInterface) {
+            bus.send(message.createReply(QVariant::fromValue(QDBusVariant(uint(1)))));
+            return true;
+        }
+        if (message.interface() == QLatin1String("org.freedesktop.portal.Session") && member == QLatin1String("Close")) {
+            say(QStringLiteral("closed ") + message.path());
+            bus.send(message.createReply());
+            return true;
+        }
+        if (message.interface() != kInterface)
+            return false;
+        const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().constLast());
+        const QString request = kPath + QStringLiteral("/request/") + senderPart(message) + QLatin1Char('/')
+            + options.value(QStringLiteral("handle_token")).toString();
+        QVariantMap results;
+        if (member == QLatin1String("CreateSession")) {
+            session = kPath + QStringLiteral("/session/") + senderPart(message) + QLatin1Char('/')
+                + options.value(QStringLiteral("session_handle_token")).toString();
+            results.insert(QStringLiteral("session_handle"), session);
+        } else if (member == QLatin1String("BindShortcuts")) {
+            const QDBusArgument list = message.arguments().at(1).value<QDBusArgument>();
+            list.beginArray();
+            while (!list.atEnd()) {
+                QString id;
+                QVariantMap properties;
+                list.beginStructure();
+                list >> id >> properties;
+                list.endStructure();
+                say(QStringLiteral("bound %1 %2|%3")
+                        .arg(id, properties.value(QStringLiteral("description")).toString(),
+                             properties.value(QStringLiteral("preferred_trigger")).toString()));
+            }
+            list.endArray();
+        } else {
+            return false;
+        }
+        bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
+        // The answer follows the reply, as the portal's does.
+        QTimer::singleShot(50, [request, results] {
+            QDBusMessage response = QDBusMessage::createSignal(request, QStringLiteral("org.freedesktop.portal.Request"),
+                                                               QStringLiteral("Response"));
+            response << uint(0) << results;
+            QDBusConnection::sessionBus().send(response);
+        });
+        return true;
+    }
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    FakePortal portal;
+    if (!bus.registerVirtualObject(kPath, &portal, QDBusConnection::SubPath)
+        || !bus.registerService(QStringLiteral("org.freedesktop.portal.Desktop"))) {
+        std::fprintf(stderr, "the portal's name is taken\n");
+        return 1;
+    }
+    say(QStringLiteral("ready"));
+
+    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        std::string line;
+        if (!std::getline(std::cin, line)) {
+            app.quit();
+            return;
+        }
+        const QString command = QString::fromStdString(line);
+        if (command.startsWith(QLatin1String("activate "))) {
+            QDBusMessage activated = QDBusMessage::createSignal(kPath, kInterface, QStringLiteral("Activated"));
+            activated << QVariant::fromValue(QDBusObjectPath(portal.session)) << command.mid(9)
+                      << qulonglong(QDateTime::currentMSecsSinceEpoch()) << QVariantMap();
+            QDBusConnection::sessionBus().send(activated);
+            say(QStringLiteral("activated ") + command.mid(9));
+        }
+    });
+    return app.exec();
+}
