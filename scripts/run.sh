@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --run-only
 scripts/build.sh -DMIRVANE_TESTS=OFF -DMIRVANE_BENCH=OFF
 
-if [ -n "${DISPLAY:-}" ]; then
+if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
   exec build/mirvane
 fi
 

@@ -44,7 +44,7 @@ protected:
     {
         if (!ini.isNull())
             writeFile(iniPath(), ini);
-        form = std::make_unique<TForm1>(Services{&shell, &dialogs, &screen, &tray, &hotKey});
+        form = std::make_unique<TForm1>(Services{&shell, &dialogs, &screen, &tray, &hotKey, placement});
         return *form;
     }
 
@@ -69,5 +69,6 @@ protected:
     FakeScreen screen;
     FakeTrayIcon tray;
     FakeHotKey hotKey;
+    WindowPlacement placement = WindowPlacement::ByProgram;
     std::unique_ptr<TForm1> form;
 };

@@ -52,6 +52,24 @@ TEST_F(FormTest, PlacementKeysHoldTheRightAndBottomEdges)
     EXPECT_EQ(p.readInteger(u"app"_qs, u"height"_qs, 0), 300);
 }
 
+// A compositor places the window itself and reports it at 0,0: the stored
+// position must survive a save, the size is the window's.
+TEST_F(FormTest, CompositorPlacementAppliesTheSizeAndKeepsTheStoredPosition)
+{
+    placement = WindowPlacement::ByCompositor;
+    TForm1& f = start("[app]\ntop=50\nleft=100\nwidth=400\nheight=300\n");
+    EXPECT_EQ(f.size(), QSize(300, 250));
+    EXPECT_EQ(f.pos(), QPoint(0, 0)) << "the program does not move the window";
+    f.show();
+    f.resize(320, 260);
+    f.SaveConfig();
+    const Profile p = saved();
+    EXPECT_EQ(p.readInteger(u"app"_qs, u"left"_qs, 0), 100);
+    EXPECT_EQ(p.readInteger(u"app"_qs, u"top"_qs, 0), 50);
+    EXPECT_EQ(p.readInteger(u"app"_qs, u"width"_qs, 0), 100 + f.frameGeometry().width());
+    EXPECT_EQ(p.readInteger(u"app"_qs, u"height"_qs, 0), 50 + f.frameGeometry().height());
+}
+
 TEST_F(FormTest, PlacementSummingToZeroIsNotApplied)
 {
     TForm1& f = start("[app]\nleft=-100\ntop=100\nwidth=0\nheight=0\n");

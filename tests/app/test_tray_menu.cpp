@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QToolBar>
 
 namespace {
@@ -94,6 +95,25 @@ TEST_F(FormTest, HotKeyShowsTheWindow)
 
     form.reset();
     EXPECT_TRUE(hotKey.registered.empty()) << "released at the end";
+}
+
+TEST_F(FormTest, DesktopWithoutGlobalKeysSaysSoOnceInTheStatusBar)
+{
+    TForm1& f = start();
+    hotKey.sayUnavailable();
+    EXPECT_TRUE(f.StatusBar1->currentMessage().contains(u"« mirvane --toggle »"_qs));
+    EXPECT_TRUE(dialogs.messages.isEmpty()) << "not in a box";
+}
+
+TEST_F(FormTest, WithoutALiveScreenTheLoupeIsDisabledWithItsReason)
+{
+    screen.live = false;
+    TForm1& f = start();
+    f.PopupMenu1Popup();
+    EXPECT_FALSE(f.Loupe1->isEnabled());
+    EXPECT_EQ(f.Loupe1->statusTip(), u"La loupe n'est pas disponible dans une session Wayland : le bureau ne donne "
+                                     u"ni l'image de l'écran en direct ni la position du pointeur"_qs);
+    EXPECT_TRUE(f.InstantScreenShot1->isEnabled()) << "one picture at a time is still possible";
 }
 
 TEST_F(FormTest, TakenHotKeyIsSilent)

@@ -225,3 +225,21 @@ TEST(ScreenCapture, PutsTheAreaOrAnEmptyPictureOnTheClipboard)
             EXPECT_EQ(onClipboard, screen.picture.copy(row.area));
     }
 }
+
+TEST(ScreenCapture, ARefusedScreenshotIsReportedAndLeavesTheClipboardAlone)
+{
+    FakeScreen screen(knownScreen());
+    screen.refusal = u"La capture d'écran a été refusée."_qs;
+    FakeDialogs dialogs;
+    const Services services{nullptr, &dialogs, &screen};
+    QGuiApplication::clipboard()->setText(u"avant"_qs);
+    QTimer::singleShot(0, [] {
+        if (QWidget* window = QApplication::activeModalWidget()) {
+            ADD_FAILURE() << "a capture window came up without a snapshot";
+            window->close();
+        }
+    });
+    EXPECT_FALSE(runScreenCapture(services, nullptr, std::chrono::milliseconds(0)));
+    EXPECT_EQ(dialogs.messages, QStringList{screen.refusal});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), u"avant"_qs);
+}

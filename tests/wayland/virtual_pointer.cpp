@@ -2,8 +2,8 @@
 // the compositor's virtual pointer protocol for one, so that windows receive
 // pointer events. Commands on stdin, one a line, each answered "ok":
 //   move X Y    the pointer to (X, Y) of a WIDTH x HEIGHT layout
-//   press       the left button down
-//   release     the left button up
+//   press [right]    the left (or right) button down
+//   release [right]  the same button up
 // Usage: virtual_pointer WIDTH HEIGHT
 #include <wayland-client.h>
 
@@ -33,6 +33,7 @@ const wl_interface kManagerInterface = {"zwlr_virtual_pointer_manager_v1", 1, 2,
 
 enum PointerRequest { kMotionAbsolute = 1, kButton = 2, kFrame = 4 };
 constexpr uint32_t kLeftButton = 0x110; // BTN_LEFT
+constexpr uint32_t kRightButton = 0x111; // BTN_RIGHT
 
 wl_proxy* manager = nullptr;
 
@@ -86,7 +87,10 @@ int main(int argc, char** argv)
             words >> x >> y;
             wl_proxy_marshal(pointer, kMotionAbsolute, now(), x, y, width, height);
         } else if (command == "press" || command == "release") {
-            wl_proxy_marshal(pointer, kButton, now(), kLeftButton, uint32_t(command == "press" ? 1 : 0));
+            std::string button;
+            words >> button;
+            wl_proxy_marshal(pointer, kButton, now(), button == "right" ? kRightButton : kLeftButton,
+                             uint32_t(command == "press" ? 1 : 0));
         } else {
             continue;
         }

@@ -1,8 +1,9 @@
-// A global shortcuts portal for the Wayland session test, where the
-// desktop's own portal offers none: it owns the portal's name on the session
-// bus, answers CreateSession and BindShortcuts as the portal does, and says
-// on stdout what it was asked:
-//   bound ID DESCRIPTION|TRIGGER     closed SESSION
+// A desktop portal for the Wayland session test: the desktop's own portal
+// here offers no global shortcuts, and always grants screenshots. This one
+// owns the portal's name on the session bus, answers CreateSession and
+// BindShortcuts as the global shortcuts portal does, refuses every
+// screenshot as a user would, and says on stdout what it was asked:
+//   bound ID DESCRIPTION|TRIGGER     closed SESSION     screenshot refused
 // A line "activate ID" on stdin sends the Activated signal for ID.
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -57,13 +58,19 @@ public:
             bus.send(message.createReply());
             return true;
         }
-        if (message.interface() != kInterface)
+        const bool screenshot = message.interface() == QLatin1String("org.freedesktop.portal.Screenshot")
+            && member == QLatin1String("Screenshot");
+        if (message.interface() != kInterface && !screenshot)
             return false;
         const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().constLast());
         const QString request = kPath + QStringLiteral("/request/") + senderPart(message) + QLatin1Char('/')
             + options.value(QStringLiteral("handle_token")).toString();
         QVariantMap results;
-        if (member == QLatin1String("CreateSession")) {
+        uint code = 0;
+        if (screenshot) {
+            say(QStringLiteral("screenshot refused"));
+            code = 1;
+        } else if (member == QLatin1String("CreateSession")) {
             session = kPath + QStringLiteral("/session/") + senderPart(message) + QLatin1Char('/')
                 + options.value(QStringLiteral("session_handle_token")).toString();
             results.insert(QStringLiteral("session_handle"), session);
@@ -86,10 +93,10 @@ public:
         }
         bus.send(message.createReply(QVariant::fromValue(QDBusObjectPath(request))));
         // The answer follows the reply, as the portal's does.
-        QTimer::singleShot(50, [request, results] {
+        QTimer::singleShot(50, [request, code, results] {
             QDBusMessage response = QDBusMessage::createSignal(request, QStringLiteral("org.freedesktop.portal.Request"),
                                                                QStringLiteral("Response"));
-            response << uint(0) << results;
+            response << code << results;
             QDBusConnection::sessionBus().send(response);
         });
         return true;
