@@ -87,10 +87,13 @@ void TForm1::createTrayMenu()
     if (HotKey* hotKey = m_services.hotKey) {
         // Said once, in the status bar: the tray menu and the command line
         // still bring the window back.
+        // The status bar of a small window holds a short sentence; its
+        // tooltip says the rest.
         connect(hotKey, &HotKey::unavailable, this, [this] {
-            StatusBar1->showMessage(QStringLiteral("Pas de Ctrl+F5 sur ce bureau : utilisez le menu de l'icône, ou "
-                                                   "liez « mirvane --toggle » à une touche dans les réglages du "
-                                                   "bureau (voir l'aide)."));
+            StatusBar1->showMessage(QStringLiteral("Pas de Ctrl+F5 ici : voir l'aide"));
+            StatusBar1->setToolTip(QStringLiteral("Ce bureau n'offre pas de raccourci global : utilisez le menu "
+                                                  "de l'icône, ou associez « mirvane --toggle » à une touche dans "
+                                                  "ses réglages (voir l'aide, « Sous Wayland »)."));
         });
     }
 }

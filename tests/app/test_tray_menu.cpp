@@ -101,7 +101,8 @@ TEST_F(FormTest, DesktopWithoutGlobalKeysSaysSoOnceInTheStatusBar)
 {
     TForm1& f = start();
     hotKey.sayUnavailable();
-    EXPECT_TRUE(f.StatusBar1->currentMessage().contains(u"« mirvane --toggle »"_qs));
+    EXPECT_EQ(f.StatusBar1->currentMessage(), u"Pas de Ctrl+F5 ici : voir l'aide"_qs);
+    EXPECT_TRUE(f.StatusBar1->toolTip().contains(u"« mirvane --toggle »"_qs));
     EXPECT_TRUE(dialogs.messages.isEmpty()) << "not in a box";
 }
 

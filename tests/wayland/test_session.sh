@@ -42,6 +42,10 @@ menu_click "Cacher Mirvane"
 wait_until window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
 menu_click Mirvane
 wait_until window_shown Mirvane || fail "Mirvane did not show the window again"
+"$app/mirvane" --toggle || fail "mirvane --toggle failed"
+wait_until window_gone Mirvane || fail "mirvane --toggle did not hide the window"
+"$app/mirvane" --toggle || fail "mirvane --toggle failed"
+wait_until window_shown Mirvane || fail "mirvane --toggle did not show the window"
 menu_click "Cacher Mirvane"
 wait_until window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
 
