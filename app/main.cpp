@@ -8,6 +8,7 @@
 #include "platform/session_end.h"
 #include "platform/shell_qt.h"
 #include "platform/single_instance.h"
+#include "platform/translations.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -41,6 +42,7 @@ int main(int argc, char** argv)
     QApplication app(qtArgc, argv);
     QApplication::setApplicationName(QStringLiteral("Mirvane"));
     QApplication::setQuitOnLastWindowClosed(false);
+    installFrenchQtTexts();
     // The entry that started this run once is used up.
     removeRunOnceEntry();
     setUpIconTheme();

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libjpeg-dev libxcb1-dev fonts-liberation xdg-utils adwaita-icon-theme
+  libjpeg-dev libxcb1-dev fonts-liberation xdg-utils adwaita-icon-theme qt6-translations-l10n
   xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick trayer icewm liblnk-utils
   clang libclang-rt-14-dev
   dpkg-dev file desktop-file-utils appstream lintian
@@ -14,7 +14,7 @@ packages=(
 )
 if [ "${1:-}" = "--run-only" ]; then
   packages=(g++ cmake ninja-build pkg-config qt6-base-dev libjpeg-dev libxcb1-dev fonts-liberation
-            xdg-utils adwaita-icon-theme xvfb xauth x11-utils x11-xserver-utils imagemagick trayer
+            xdg-utils adwaita-icon-theme qt6-translations-l10n xvfb xauth x11-utils x11-xserver-utils imagemagick trayer
             qt6-wayland)
 fi
 
