@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include "platform/dialog_placement.h"
+
 #include <QApplication>
 #include <QColorDialog>
 #include <QFileDialog>
@@ -8,6 +10,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+
+#include <algorithm>
 
 namespace {
 
@@ -36,12 +40,22 @@ std::optional<FileChoice> runFileDialog(QWidget* parent, const FileDialogOptions
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     // The class library's save dialog replaces an existing file without asking.
     dialog.setOption(QFileDialog::DontConfirmOverwrite, mode == QFileDialog::AcceptSave);
-    const QStringList filters = qtNameFilters(options.filter);
+    // The list shows each description as written; the patterns stay hidden.
+    dialog.setOption(QFileDialog::HideNameFilterDetails, true);
+    const std::vector<FileFilter> entries = parseFileFilter(options.filter);
+    QStringList filters;
+    for (const FileFilter& entry : entries)
+        filters << qtNameFilter(entry);
     dialog.setNameFilters(filters);
+    // Qt names a filter whole or, with its details hidden, by what the list shows.
+    auto indexOf = [&](const QString& chosen) {
+        for (qsizetype i = 0; i < filters.size(); ++i)
+            if (chosen == filters.at(i) || chosen == entries[size_t(i)].description.simplified())
+                return i;
+        return qsizetype(-1);
+    };
     if (options.filterIndex >= 1 && options.filterIndex <= filters.size())
         dialog.selectNameFilter(filters.at(options.filterIndex - 1));
-    if (!options.defaultExt.isEmpty())
-        dialog.setDefaultSuffix(options.defaultExt);
     if (!options.fileName.isEmpty())
         dialog.selectFile(options.fileName);
 
@@ -63,25 +77,56 @@ std::optional<FileChoice> runFileDialog(QWidget* parent, const FileDialogOptions
         });
     }
 
+    placeOver(dialog, parent);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;
-    const int index = static_cast<int>(filters.indexOf(dialog.selectedNameFilter())) + 1;
-    return FileChoice{dialog.selectedFiles().constFirst(), index > 0 ? index : 1};
+    const qsizetype index = indexOf(dialog.selectedNameFilter());
+    // A bare name takes the extension of the filter chosen at the end.
+    const QString suffix = index >= 0 ? suffixForFilter(entries[size_t(index)], options.defaultExt) : options.defaultExt;
+    return FileChoice{withSuffix(dialog.selectedFiles().constFirst(), suffix), index >= 0 ? int(index) + 1 : 1};
 }
 
 } // namespace
 
-QStringList qtNameFilters(const QString& filter)
+std::vector<FileFilter> parseFileFilter(const QString& filter)
 {
-    QStringList result;
+    std::vector<FileFilter> entries;
     const QStringList parts = filter.split(QLatin1Char('|'));
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString patterns = parts.at(i + 1);
-        patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        // Qt reads the patterns from the trailing parentheses.
-        result << parts.at(i) + QLatin1String(" (") + patterns + QLatin1Char(')');
-    }
-    return result;
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        entries.push_back({parts.at(i), parts.at(i + 1).split(QLatin1Char(';'), Qt::SkipEmptyParts)});
+    return entries;
+}
+
+QString qtNameFilter(const FileFilter& entry)
+{
+    QStringList patterns;
+    for (const QString& pattern : entry.patterns)
+        patterns << (pattern.trimmed() == QLatin1String("*.*") ? QStringLiteral("*") : pattern.trimmed());
+    // Qt reads the patterns from the trailing parentheses.
+    return entry.description + QLatin1String(" (") + patterns.join(QLatin1Char(' ')) + QLatin1Char(')');
+}
+
+QString withSuffix(const QString& path, const QString& suffix)
+{
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (suffix.isEmpty() || name.isEmpty() || name.contains(QLatin1Char('.')))
+        return path;
+    return path + QLatin1Char('.') + suffix;
+}
+
+QString suffixForFilter(const FileFilter& entry, const QString& defaultExt)
+{
+    if (defaultExt.isEmpty() || entry.patterns.isEmpty())
+        return defaultExt;
+    const QString first = entry.patterns.constFirst().trimmed();
+    if (!first.startsWith(QLatin1String("*.")))
+        return defaultExt;
+    const QString extension = first.mid(2);
+    static const QString wildcards = QStringLiteral("*?[]");
+    if (extension.isEmpty() || std::any_of(extension.begin(), extension.end(),
+                                           [](QChar c) { return wildcards.contains(c); }))
+        return defaultExt;
+    return extension;
 }
 
 void QtDialogs::message(const QString& text)
@@ -134,10 +179,42 @@ std::optional<FileChoice> QtDialogs::saveFile(const FileDialogOptions& options)
 
 std::optional<ColorChoice> QtDialogs::chooseColor(const ColorChoice& initial)
 {
+    // The dialog's custom colours are the given entries; the other places are
+    // empty (white).
+    for (int i = 0; i < kCustomColorCount; ++i)
+        QColorDialog::setCustomColor(i, Qt::white);
+    for (const QString& entry : initial.customColors) {
+        if (const std::optional<CustomColor> custom = parseCustomColorEntry(entry))
+            QColorDialog::setCustomColor(custom->index, toQColor(custom->color));
+    }
     QColorDialog dialog(toQColor(initial.color), parentWidget());
+    placeOver(dialog, parentWidget());
     if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    return ColorChoice{fromQColor(dialog.selectedColor()), initial.customColors};
+    QStringList customColors;
+    for (int i = 0; i < kCustomColorCount; ++i)
+        customColors << customColorEntry(i, fromQColor(QColorDialog::customColor(i)));
+    return ColorChoice{fromQColor(dialog.selectedColor()), customColors};
+}
+
+QString customColorEntry(int index, TColor color)
+{
+    return QStringLiteral("Color") + QChar(u'A' + index) + QLatin1Char('=')
+         + QStringLiteral("%1").arg(static_cast<quint32>(color), 6, 16, QLatin1Char('0')).toUpper();
+}
+
+std::optional<CustomColor> parseCustomColorEntry(const QString& entry)
+{
+    if (entry.size() < 8 || !entry.startsWith(QLatin1String("Color")) || entry.at(6) != QLatin1Char('='))
+        return std::nullopt;
+    const int index = entry.at(5).unicode() - u'A';
+    if (index < 0 || index >= kCustomColorCount)
+        return std::nullopt;
+    bool ok = false;
+    const quint32 value = entry.mid(7).toUInt(&ok, 16);
+    if (!ok)
+        return std::nullopt;
+    return CustomColor{index, static_cast<TColor>(value)};
 }
 
 bool FakeDialogs::confirm(const QString& text)

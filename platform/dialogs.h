@@ -56,12 +56,29 @@ public:
     // Shows one of the program's own modal windows; gives its result code.
     virtual int runModal(QDialog& dialog) = 0;
 
-    // Parent for real dialogs; fakes ignore it.
+    // Owner of real dialogs, which sit centred over it; fakes ignore it.
     void setParentWidget(QWidget* parent) { m_parent = parent; }
     QWidget* parentWidget() const { return m_parent; }
 
 private:
     QWidget* m_parent = nullptr;
+};
+
+// While it lives, the dialogs asked for belong to `owner` (a window other
+// than the main one that asks a question); then the previous owner is back.
+class DialogOwner {
+public:
+    DialogOwner(Dialogs& dialogs, QWidget* owner) : m_dialogs(dialogs), m_previous(dialogs.parentWidget())
+    {
+        m_dialogs.setParentWidget(owner);
+    }
+    ~DialogOwner() { m_dialogs.setParentWidget(m_previous); }
+    DialogOwner(const DialogOwner&) = delete;
+    DialogOwner& operator=(const DialogOwner&) = delete;
+
+private:
+    Dialogs& m_dialogs;
+    QWidget* m_previous;
 };
 
 // Qt dialogs with the class library's French texts.
@@ -117,5 +134,33 @@ private:
     std::optional<FileChoice> answerFileDialog(const FileDialogOptions& options);
 };
 
-// Turns a class-library filter ("Desc|*.a;*.b|…") into Qt's name filters.
-QStringList qtNameFilters(const QString& filter);
+// One entry of a class-library filter: the text the list shows, and the
+// patterns a name is matched with.
+struct FileFilter {
+    QString description;
+    QStringList patterns;
+};
+// "Desc|*.a;*.b|Other|*.*" → its entries, in order.
+std::vector<FileFilter> parseFileFilter(const QString& filter);
+// Qt's name filter for an entry: the description, then the patterns in
+// parentheses. "*.*" matches every name, with or without a dot, as it does
+// where the filter format comes from.
+QString qtNameFilter(const FileFilter& entry);
+// The suffix a bare name gets when saved under `entry`: the extension of its
+// first pattern when that names one ("*.jpeg" → "jpeg"), else `defaultExt`.
+// No default extension, no suffix.
+QString suffixForFilter(const FileFilter& entry, const QString& defaultExt);
+// `path` with ".suffix" added when its name has no extension of its own.
+QString withSuffix(const QString& path, const QString& suffix);
+
+// The colour dialog's custom colour entries: "Color" and a letter A..P for
+// the 16 places, "=", then the colour's value in upper-case hexadecimal with
+// at least six digits ("ColorA=8000000F", "ColorB=0000FF").
+inline constexpr int kCustomColorCount = 16;
+QString customColorEntry(int index, TColor color);
+struct CustomColor {
+    int index = 0;
+    TColor color = clWhite;
+};
+// None for text that is not such an entry.
+std::optional<CustomColor> parseCustomColorEntry(const QString& entry);

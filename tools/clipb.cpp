@@ -98,10 +98,11 @@ void Tclp::SpeedButton1Click()
 {
     if (!m_dialogs)
         return;
-    QWidget* previousParent = m_dialogs->parentWidget();
-    m_dialogs->setParentWidget(this);
-    const bool yes = m_dialogs->confirm(QStringLiteral("Vider le presse-papier ?"));
-    m_dialogs->setParentWidget(previousParent);
+    bool yes = false;
+    {
+        const DialogOwner owner(*m_dialogs, this);
+        yes = m_dialogs->confirm(QStringLiteral("Vider le presse-papier ?"));
+    }
     if (!yes)
         return;
     // Another program may have replaced the picture meanwhile: leave its data.
