@@ -9,6 +9,7 @@
 #include "platform/errors.h"
 #include "platform/hint_timing.h"
 #include "platform/paths.h"
+#include "platform/status_tips.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -26,8 +27,6 @@ TForm1* Form1 = nullptr;
 std::vector<TbspRunAppBtn*> ButtonSlots;
 
 namespace {
-
-constexpr QSize kDesignedSize(200, 130);
 
 QFont designedFont()
 {
@@ -47,6 +46,7 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     setWindowTitle(QStringLiteral("Mirvane"));
     setFont(designedFont());
     setWindowIcon(mirvaneIcon());
+    // Outer sizes; the frame, once a window manager gives one, is taken off.
     resize(kDesignedSize);
     setMinimumSize(kDesignedSize);
 
@@ -60,6 +60,10 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     createTrayMenu();
     createButtonMenu();
     m_boardKeys = new BoardKeys(*this);
+    // A highlighted item's hint shows in the status bar.
+    for (QWidget* menu : {static_cast<QWidget*>(PopupMenu1), static_cast<QWidget*>(Setup1),
+                          static_cast<QWidget*>(PopupMenu2)})
+        forwardStatusTips(menu, this);
 
     OpenDialog1.title = QStringLiteral("Sélectionner le fichier associé au bouton");
     OpenDialog1.filter = QStringLiteral("Tous (*.*)|*.*");
@@ -249,41 +253,4 @@ void TForm1::SetColor(TColor color)
     QPalette pal = ScrollBox1->palette();
     pal.setColor(QPalette::Window, toQColor(color));
     ScrollBox1->setPalette(pal);
-}
-
-QRect TForm1::normalPlacement() const
-{
-    const QRect window = isVisible() && windowState() == Qt::WindowNoState
-        ? frameGeometry()
-        : (m_normalRect.isValid() ? m_normalRect : frameGeometry());
-    return placementToStore(m_services.placement, window, m_storedTopLeft);
-}
-
-void TForm1::applyPlacement(const QRect& normal)
-{
-    // The rectangle is the outer one; the frame, once known, is taken off.
-    const QSize frame = frameGeometry().size() - geometry().size();
-    if (m_services.placement == WindowPlacement::ByProgram)
-        QMainWindow::move(normal.topLeft());
-    resize(normal.size() - frame);
-    m_normalRect = normal;
-    m_storedTopLeft = normal.topLeft();
-}
-
-void TForm1::rememberNormalPlacement()
-{
-    if (windowState() == Qt::WindowNoState && isVisible())
-        m_normalRect = frameGeometry();
-}
-
-void TForm1::moveEvent(QMoveEvent* event)
-{
-    QMainWindow::moveEvent(event);
-    rememberNormalPlacement();
-}
-
-void TForm1::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    rememberNormalPlacement();
 }

@@ -150,10 +150,17 @@ public:
     TColor Color() const { return m_color; }
     void SetColor(TColor color);
 
-    // The normal-state (restored) outer rectangle, also while hidden,
-    // minimized or maximized.
+    // The normal-state (restored) outer rectangle, frame included, also
+    // while hidden, minimized or maximized.
     QRect normalPlacement() const;
+    // Puts the window's outer rectangle at `normal`; a frame the window
+    // manager adds later is taken off the client size then.
     void applyPlacement(const QRect& normal);
+    // The designed outer size, also the smallest.
+    static constexpr QSize kDesignedSize{200, 130};
+
+    // The tool bar has no menu of its own (Qt's would offer to hide it).
+    QMenu* createPopupMenu() override { return nullptr; }
 
     const Services& services() const { return m_services; }
     // Runs an event handler; an error it raises goes to the standard error box.
@@ -169,28 +176,32 @@ protected:
     void dropEvent(QDropEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void createToolBar();
     void createTrayMenu();
     void createButtonMenu();
+    void refreshShowHideCaption();
     void registerHotKey();
     void unregisterHotKey();
     void setNormalHandlers(TbspRunAppBtn* button);
     void rememberNormalPlacement();
+    // What the window manager's frame adds to the client size.
+    QSize frameMarginsSize() const;
+    // Fits the client size to the outer rectangle when the frame changed.
+    bool fitToFrame();
 
     Services m_services;
     BoardKeys* m_boardKeys = nullptr;
     TColor m_color = clBtnFace;
-    QRect m_normalRect;
+    QRect m_normalRect;          // outer; null until placed or first shown
+    bool m_placed = false;       // a stored placement was applied
+    QSize m_fittedFrame{0, 0};   // the frame the client size was fitted for
     // The stored position, kept where the compositor places the window.
     QPoint m_storedTopLeft;
     bool m_registered = false; // drops, tray and hot key, after a successful load
 };
-
-// The custom colour entry the colour dialog gets: "ColorA=" and the colour's
-// value in upper-case hexadecimal, at least six digits.
-QString colorCustomEntry(TColor color);
 
 // The one main window, set before its creation sequence runs.
 extern TForm1* Form1;

@@ -8,6 +8,7 @@
 #include "platform/locations.h"
 #include "platform/screen.h"
 #include "platform/shell.h"
+#include "platform/status_tips.h"
 #include "platform/tray_icon.h"
 #include "tools/CaptureRect.h"
 #include "tools/clipb.h"
@@ -22,7 +23,6 @@ void TForm1::createTrayMenu()
 {
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    // A highlighted item's hint goes to the main window's status bar.
     auto addItem = [this](QMenu* menu, const char* name, const QString& caption, const QString& hint,
                           std::function<void()> handler) {
         QAction* item = menu->addAction(caption);
@@ -149,6 +149,11 @@ void TForm1::HideToTray()
 void TForm1::PopupMenu1Popup()
 {
     Clipboard1->setEnabled(clipboardHasPicture());
+    refreshShowHideCaption();
+}
+
+void TForm1::refreshShowHideCaption()
+{
     ShowHide1->setText(isVisible() ? QStringLiteral("Cacher Mirvane") : QStringLiteral("Mirvane"));
 }
 
@@ -162,18 +167,17 @@ void TForm1::ShowHide1Click()
 
 void TForm1::Tray1DblClick()
 {
+    // The first press of a double click opens no menu here (it waits to see
+    // whether a second one follows), so the caption is brought up to date as
+    // that opening would have done.
+    refreshShowHideCaption();
     if (ShowHide1->text() == QLatin1String("Mirvane"))
         ShowHide1Click();
 }
 
-QString colorCustomEntry(TColor color)
-{
-    return QStringLiteral("ColorA=") + QStringLiteral("%1").arg(static_cast<quint32>(color), 6, 16, QLatin1Char('0')).toUpper();
-}
-
 void TForm1::Couleurdufond1Click()
 {
-    const ColorChoice initial{m_color, {colorCustomEntry(m_color)}};
+    const ColorChoice initial{m_color, {customColorEntry(0, m_color)}};
     const std::optional<ColorChoice> choice = m_services.dialogs->chooseColor(initial);
     if (!choice)
         return;
@@ -197,6 +201,7 @@ void TForm1::Configuration1Click()
 void TForm1::About1Click()
 {
     TAboutBox box(static_cast<int>(boardButtons().size()), *m_services.shell, this, configPath());
+    forwardStatusTips(&box, this);
     m_services.dialogs->runModal(box);
 }
 

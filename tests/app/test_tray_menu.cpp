@@ -12,7 +12,9 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QStatusBar>
+#include <QTest>
 #include <QToolBar>
+#include <functional>
 
 namespace {
 
@@ -76,6 +78,35 @@ TEST_F(FormTest, MenuOpeningFollowsTheWindowAndTheClipboard)
     tray.doubleClick();
     EXPECT_TRUE(f.isVisible());
     QGuiApplication::clipboard()->clear();
+}
+
+// The menu was last opened while the window was visible; a double click (a
+// left press waits, so no menu opens) brings the window back after every way
+// of hiding it.
+TEST_F(FormTest, DoubleClickShowsTheWindowHiddenAnyWay)
+{
+    const std::vector<std::pair<const char*, std::function<void(TForm1&)>>> ways = {
+        {"close box", [](TForm1& f) { f.close(); }},
+        {"minimize", [](TForm1& f) {
+             f.setWindowState(Qt::WindowMinimized);
+             QTest::qWaitFor([&] { return !f.isVisible(); }, 2000);
+         }},
+        {"Cacher Mirvane", [](TForm1& f) { f.ShowHide1->trigger(); }},
+        {"launch", [](TForm1& f) { f.execf(ButtonSlots[1]); }},
+    };
+    const QString a = makeFile(u"a"_qs);
+    TForm1& f = start("[app]\nhide=1\n[boutons]\nb#1=" + a.toUtf8() + "\nnb=1\n");
+    for (const auto& [name, hide] : ways) {
+        f.ShowFromTray();
+        ASSERT_TRUE(f.isVisible()) << name;
+        f.PopupMenu1Popup();
+        hide(f);
+        ASSERT_FALSE(f.isVisible()) << name;
+        tray.press(Qt::LeftButton);
+        tray.doubleClick();
+        EXPECT_TRUE(f.isVisible()) << name;
+        EXPECT_EQ(f.ShowHide1->text(), u"Mirvane"_qs) << name;
+    }
 }
 
 TEST_F(FormTest, HotKeyShowsTheWindow)
@@ -172,7 +203,7 @@ TEST_F(FormTest, BackgroundColourHandlers)
     f.Couleurpardfaut1->trigger();
     EXPECT_EQ(f.Color(), clBtnFace);
     EXPECT_EQ(f.ToolBar1->palette().color(QPalette::Window), face);
-    EXPECT_EQ(colorCustomEntry(tcolorFromRgb(0x12, 0x34, 0x56)), u"ColorA=563412"_qs);
+    EXPECT_EQ(customColorEntry(0, tcolorFromRgb(0x12, 0x34, 0x56)), u"ColorA=563412"_qs);
 }
 
 TEST_F(FormTest, OptionsConfigurationAndHelp)
