@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -349,8 +350,13 @@ void TSlideBar::MouseMove(int x)
 
 void TSlideBar::MouseUp(Qt::MouseButton button, int x)
 {
+    const bool afterLeap = std::exchange(m_releaseAfterLeap, false);
     if (FDragging) {
         FDragging = false;
+        return;
+    }
+    if (afterLeap) {
+        update();
         return;
     }
     const int thumbX = layout().thumbX;
@@ -377,6 +383,7 @@ void TSlideBar::DblClick()
 void TSlideBar::mousePressEvent(QMouseEvent* event)
 {
     const QPoint p = event->position().toPoint();
+    m_releaseAfterLeap = false;
     MouseDown(event->button(), p.x(), p.y());
 }
 
@@ -391,11 +398,13 @@ void TSlideBar::mouseReleaseEvent(QMouseEvent* event)
 }
 
 // Qt delivers the second press of a double click as this event alone: the
-// leap comes first, then the press is handled like any other.
+// leap comes first, then the press is handled like any other, and its
+// release makes no step.
 void TSlideBar::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)
         DblClick();
     const QPoint p = event->position().toPoint();
     MouseDown(event->button(), p.x(), p.y());
+    m_releaseAfterLeap = event->button() == Qt::LeftButton;
 }

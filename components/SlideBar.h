@@ -103,4 +103,7 @@ private:
     QFont FFont;
     int FDownX = 0;
     bool FDragging = false;
+    // The release that ends a double click makes no step: the leap has put
+    // the value under the pointer, wherever on the control it was.
+    bool m_releaseAfterLeap = false;
 };

@@ -6,6 +6,7 @@
 #include "platform/formats/jpeg_writer.h"
 #include "tools/FindFileAnimation.h"
 #include "tools/RotatingImage.h"
+#include "tools/caption_row.h"
 #include "tools/loupe_glyphs.h"
 #include "tools/loupe_square.h"
 
@@ -23,6 +24,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
+#include <algorithm>
+#include <vector>
 
 Tloupe* LoupeInstance = nullptr;
 QPoint LastCursorPos(0, 0);
@@ -135,6 +138,8 @@ Tloupe::Tloupe(QWidget* owner, Screen& screen, Dialogs& dialogs)
                                    QStringLiteral("Maj E : Enregistrer sur disque"),
                                    QRect(136, 256, 76, 25));
 
+    fitCaptions();
+
     Animate1 = new FindFileAnimation(this);
     Animate1->move(96, 104);
     Animate1->raise();
@@ -157,6 +162,28 @@ Tloupe::Tloupe(QWidget* owner, Screen& screen, Dialogs& dialogs)
     connect(SpinEdit1, &QSpinBox::valueChanged, this, &Tloupe::SpinEdit1Change);
 
     FormCreate();
+}
+
+// Captions show whole where the font is wider than the designer's: each
+// control grows to its text, the bottom row's push the next ones right, and
+// the window widens to keep its right margin.
+void Tloupe::fitCaptions()
+{
+    for (QLabel* label : {Label1, Label2, Label3})
+        label->resize(label->size().expandedTo(label->sizeHint()));
+    const QWidget* row[] = {CheckBox1, SpeedButton1, SpeedButton2};
+    std::vector<QRect> designed;
+    std::vector<int> needed;
+    for (const QWidget* control : row) {
+        designed.push_back(control->geometry());
+        needed.push_back(control->sizeHint().width());
+    }
+    const std::vector<QRect> places = captionRow(designed, needed, 4);
+    CheckBox1->setGeometry(places[0]);
+    SpeedButton1->setGeometry(places[1]);
+    SpeedButton2->setGeometry(places[2]);
+    const int rightMargin = kClientWidth - designed.back().right() - 1;
+    setFixedSize(std::max(kClientWidth, places.back().right() + 1 + rightMargin), kClientHeight);
 }
 
 Tloupe::~Tloupe()
@@ -252,6 +279,7 @@ void Tloupe::SpeedButton2Click()
     // Nothing to save before the first picture.
     if (Image1->Picture().isNull())
         return;
+    const DialogOwner owner(m_dialogs, this); // the dialogs sit over the loupe
     setStayOnTop(false);
     const std::optional<FileChoice> choice = m_dialogs.saveFile(SaveDialog1);
     bool written = true;

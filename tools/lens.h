@@ -60,6 +60,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void fitCaptions();
     QImage GrabScreenSquare(int Side) const;
     void setStayOnTop(bool onTop);
     bool savePicture(const QString& path, int filterIndex) const;

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -215,6 +216,35 @@ TEST_F(SlideBarTest, DoubleClickLeapsToTheValueUnderThePointer)
     send(QEvent::MouseButtonRelease, Qt::LeftButton, at);
     EXPECT_EQ(bar.Position(), 80); // the leap put the thumb under the pointer
     EXPECT_EQ(events, "change change ");
+}
+
+// On the loupe's bar, a double click anywhere (on the track's row or on the
+// labels', between the marks or on them, from any start) leaves the value
+// under the pointer: the second release adds no step after the leap.
+TEST_F(SlideBarTest, DoubleClickOnTheLoupeBarLandsUnderThePointer)
+{
+    makeLoupeBar();
+    const SlideBarLayout l = bar.layout();
+    const int labelRow = l.trackTop - 2 + l.sliderHeight + 3;
+    for (const int start : {1, 4, 10}) {
+        for (int x = 1; x < 145; x += 3) {
+            for (const int y : {l.trackTop + 2, labelRow}) {
+                SCOPED_TRACE(testing::Message() << "start " << start << ", x " << x << ", y " << y);
+                bar.setPosition(start);
+                const QPoint at(x, y);
+                click(Qt::LeftButton, at);
+                send(QEvent::MouseButtonPress, Qt::LeftButton, at);
+                send(QEvent::MouseButtonDblClick, Qt::LeftButton, at);
+                send(QEvent::MouseButtonRelease, Qt::LeftButton, at);
+                const std::int32_t under = std::clamp(*valueAtX(1, 10, l.trackLeft, l.trackLength, x), 1, 10);
+                EXPECT_EQ(bar.Position(), under);
+            }
+        }
+    }
+    // The next plain click steps again.
+    bar.setPosition(5);
+    click(Qt::LeftButton, {2, l.trackTop + 2});
+    EXPECT_EQ(bar.Position(), 4);
 }
 
 class SlideBarPixels : public SlideBarTest {

@@ -5,10 +5,12 @@
 #include "platform/services.h"
 #include "tools/FindFileAnimation.h"
 #include "tools/RotatingImage.h"
+#include "tools/caption_row.h"
 #include "support/test_util.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QClipboard>
 #include <QPointer>
 #include <QSpinBox>
@@ -98,7 +100,8 @@ protected:
 TEST_F(LoupeTest, OpensWithItsSettings)
 {
     EXPECT_EQ(loupe.windowTitle(), "Loupe");
-    EXPECT_EQ(loupe.size(), QSize(217, 288));
+    EXPECT_EQ(loupe.height(), 288);
+    EXPECT_GE(loupe.width(), 217); // wider only where the captions need it
     EXPECT_TRUE(loupe.windowFlags() & Qt::WindowStaysOnTopHint);
     EXPECT_FALSE(loupe.windowFlags() & Qt::WindowMinimizeButtonHint);
     EXPECT_FALSE(loupe.windowFlags() & Qt::WindowMaximizeButtonHint);
@@ -111,6 +114,47 @@ TEST_F(LoupeTest, OpensWithItsSettings)
     EXPECT_EQ(loupe.Image1->size(), QSize(200, 200));
     EXPECT_TRUE(picture().isNull());
     EXPECT_TRUE(loupe.Animate1->isHidden());
+}
+
+// Each caption shows whole: its control is at least the designed size and
+// as large as its text needs, at the designed place unless a grown neighbour
+// pushed it right; the bottom row's controls do not overlap, and the window
+// keeps its right margin.
+TEST_F(LoupeTest, CaptionsFitTheirControls)
+{
+    struct Designed {
+        QWidget* control;
+        QRect rect;
+    };
+    const Designed designed[] = {
+        {loupe.Label1, {8, 240, 24, 12}},        {loupe.Label2, {160, 240, 35, 12}},
+        {loupe.Label3, {30, 275, 23, 12}},       {loupe.CheckBox1, {11, 260, 56, 17}},
+        {loupe.SpeedButton1, {72, 256, 57, 25}}, {loupe.SpeedButton2, {136, 256, 76, 25}},
+    };
+    for (const Designed& d : designed) {
+        SCOPED_TRACE(d.control->metaObject()->className() + (" at " + std::to_string(d.rect.x())));
+        const QRect r = d.control->geometry();
+        EXPECT_EQ(r.top(), d.rect.top());
+        EXPECT_GE(r.left(), d.rect.left());
+        EXPECT_GE(r.width(), std::max(d.rect.width(), d.control->sizeHint().width()));
+        EXPECT_GE(r.height(), d.rect.height());
+    }
+    EXPECT_EQ(loupe.Label1->pos(), QPoint(8, 240));
+    EXPECT_EQ(loupe.CheckBox1->pos(), QPoint(11, 260));
+    EXPECT_LT(loupe.CheckBox1->geometry().right(), loupe.SpeedButton1->x());
+    EXPECT_LT(loupe.SpeedButton1->geometry().right(), loupe.SpeedButton2->x());
+    EXPECT_GE(loupe.width() - 1 - loupe.SpeedButton2->geometry().right(), 5);
+}
+
+TEST(CaptionRow, GrownControlsPushTheNextOnes)
+{
+    const std::vector<QRect> designed{{11, 260, 56, 17}, {72, 256, 57, 25}, {136, 256, 76, 25}};
+    EXPECT_EQ(captionRow(designed, {50, 57, 70}, 4), designed) << "captions that fit change nothing";
+    EXPECT_EQ(captionRow(designed, {63, 67, 88}, 4),
+              (std::vector<QRect>{{11, 260, 63, 17}, {78, 256, 67, 25}, {149, 256, 88, 25}}));
+    EXPECT_EQ(captionRow(designed, {56, 60, 76}, 4),
+              (std::vector<QRect>{{11, 260, 56, 17}, {72, 256, 60, 25}, {136, 256, 76, 25}}))
+        << "room enough before the next one";
 }
 
 TEST_F(LoupeTest, FirstStepCapturesNothing)
