@@ -15,6 +15,9 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM HUP
 
+# Window names are UTF-8 whatever the locale the program runs in.
+xwininfo() { LC_ALL=C.UTF-8 command xwininfo "$@"; }
+
 fail() {
     echo "FAIL: $*"
     for f in "$work"/*.out "$work"/*.err "$work"/*.log; do
@@ -37,10 +40,13 @@ wait_until() {
 
 # An Xvfb of our own. It picks a free display itself (-displayfd) and tells
 # us which only once it holds both the lock and the sockets, so runs side by
-# side, or a server still shutting down, never share a display number.
+# side, or a server still shutting down, never share a display number. It
+# never resets (a reset as the last client leaves refuses the next one).
+# With X11_WM=icewm a window manager runs on it too (frames, focus, placement;
+# its task bar hosts the notification area); otherwise the server is bare.
 start_xvfb() {
     local n=
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${XVFB_SCREEN:-640x480x24}" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 200); do
         n=$(tr -dc 0-9 <"$work/display" 2>/dev/null)
@@ -52,7 +58,35 @@ start_xvfb() {
     export DISPLAY=":$n"
     wait_until xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
     export QT_QPA_PLATFORM=xcb
+    [[ ${X11_WM:-} == icewm ]] && start_icewm
+    return 0
 }
+
+# icewm with settings of its own (not the user's): its task bar along the
+# bottom with the notification area, no monitors that poll.
+start_icewm() {
+    require icewm xprop
+    mkdir -p "$work/icewm"
+    cat >"$work/icewm/preferences" <<'PREFS'
+TaskBarShowTray=1
+TaskBarShowClock=0
+TaskBarShowCPUStatus=0
+TaskBarShowNetStatus=0
+TaskBarShowMEMStatus=0
+TaskBarShowMailboxStatus=0
+TaskBarShowApm=0
+ShowSettingsMenu=0
+ShowHelp=0
+PREFS
+    : >"$work/icewm/toolbar"
+    : >"$work/icewm/startup"
+    ICEWM_PRIVCFG="$work/icewm" icewm >"$work/icewm.log" 2>&1 &
+    bg_pids+=($!)
+    wait_until eval 'xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"' \
+        || fail "icewm did not start"
+    wait_until has_top_window_deep TaskBar || fail "icewm's task bar did not come up"
+}
+under_wm() { [[ ${X11_WM:-} == icewm ]]; }
 
 # start_probe NAME FD PROGRAM [ARGS...]: PROGRAM reads commands from FD and
 # writes to NAME.out; its pid is last in bg_pids.
@@ -89,32 +123,63 @@ run_mirvane() {
     bg_pids+=("$mirvane_pid")
 }
 
-# wait_for_window NAME: waits until a root child titled exactly NAME is shown.
+# wait_for_window NAME: waits until a window titled exactly NAME is shown.
 has_top_window() { [[ -n $(top_windows "$1") ]]; }
 wait_for_window() { wait_until has_top_window "$1" || fail "no window '$1' came up"; }
 
-# Viewable windows titled exactly NAME among the root's children, one id a
-# line (popup menus are root children too). xwininfo reads the name the way
-# Qt sets it, which xdotool's name search misses on some windows.
+# Viewable top-level windows titled exactly NAME, one id a line: the root's
+# children, and under a window manager the clients inside its frames (popup
+# menus are root children either way; a docked tray icon is no top-level).
+# xwininfo reads the name the way Qt sets it, which xdotool's name search
+# misses on some windows.
 top_windows() {
     local id
-    for id in $(xwininfo -root -children | awk -v name="\"$1\":" '/^     0x/ && $2 == name {print $1}'); do
+    for id in $(xwininfo -root -children | awk -v name="\"$1\":" '/^     0x/ {
+            s = $0; sub(/^ *0x[0-9a-f]+ /, "", s); if (index(s, name) == 1) print $1 }'); do
         id_state "$id" IsViewable && echo "$id"
     done
+    under_wm || return 0
+    for id in $(xprop -root _NET_CLIENT_LIST 2>/dev/null | grep -o '0x[0-9a-f]*'); do
+        [[ $(xwininfo -id "$id" 2>/dev/null | awk -F'"' '/^xwininfo: Window id/{print $2}') == "$1" ]] \
+            && id_state "$id" IsViewable && echo "$id"
+    done
 }
-
-# window_at NAME "X Y W H": the viewable root child titled NAME with that
-# geometry.
-window_at() {
+# has_top_window_deep NAME: a viewable window titled NAME anywhere.
+has_top_window_deep() {
     local id
-    for id in $(top_windows "$1"); do
-        [[ $(id_geometry "$id") == "$2" ]] && { echo "$id"; return 0; }
+    for id in $(xwininfo -root -tree | awk -v name="\"$1\":" 'index($0, name) {print $1}'); do
+        id_state "$id" IsViewable && return 0
     done
     return 1
 }
+
+# window_at NAME "X Y W H": the viewable top-level titled NAME whose outer
+# rectangle (frame included) is that.
+window_at() {
+    local id
+    for id in $(top_windows "$1"); do
+        [[ $(outer_geometry "$id") == "$2" ]] && { echo "$id"; return 0; }
+    done
+    return 1
+}
+# id_geometry ID: "X Y W H" of the window itself (its client area).
 id_geometry() {
     xwininfo -id "$1" 2>/dev/null | awk '/Absolute upper-left X/{x=$NF} /Absolute upper-left Y/{y=$NF}
         /Width:/{w=$NF} /Height:/{h=$NF} END{print x, y, w, h}'
+}
+# frame_extents ID: "LEFT RIGHT TOP BOTTOM" the window manager's frame adds
+# (0 0 0 0 on a bare server).
+frame_extents() {
+    local e
+    e=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | awk -F' = ' '/=/{gsub(/,/, "", $2); print $2}')
+    echo "${e:-0 0 0 0}"
+}
+# outer_geometry ID: "X Y W H" of the window with its frame.
+outer_geometry() {
+    local x y w h l r t b
+    read -r x y w h < <(id_geometry "$1")
+    read -r l r t b < <(frame_extents "$1")
+    echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
 }
 id_state() { xwininfo -id "$1" 2>/dev/null | grep -q "Map State: $2"; }
 
@@ -127,8 +192,10 @@ popup_open() {
     return 1
 }
 
-# start_tray_host: a notification area along the top right of the screen.
+# start_tray_host: a notification area along the top right of the screen
+# (under icewm, its task bar's).
 start_tray_host() {
+    under_wm && return 0
     trayer --edge top --align right --widthtype pixel --width 120 --heighttype pixel --height 32 \
         >"$work/trayer.log" 2>&1 &
     bg_pids+=($!)
@@ -137,8 +204,12 @@ start_tray_host() {
 # docked_icon NAME: "X Y W H" of the viewable window titled NAME that the
 # notification area holds (deeper in the tree than the root's children).
 docked_icon() {
-    local id
-    for id in $(xwininfo -root -tree | awk -v name="\"$1\":" '/^      +0x/ && index($0, name) {print $1}'); do
+    local id tree
+    tree=$(xwininfo -root -tree)
+    if under_wm; then
+        tree=$(xwininfo -tree -id "$(awk '/"SystemTray":/{print $1; exit}' <<<"$tree")" 2>/dev/null)
+    fi
+    for id in $(awk -v name="\"$1\":" '/^      +0x/ && index($0, name) {print $1}' <<<"$tree"); do
         id_state "$id" IsViewable && { id_geometry "$id"; return 0; }
     done
     return 1
