@@ -261,13 +261,26 @@ focus_window() {
 # window at that outer rectangle and waits for it and for its docked tray
 # icon; sets $main (the window) and $icon_x, $icon_y (the icon's centre).
 open_mirvane_at() {
-    local left=$1 top=$2 width=$3 height=$4 ix iy iw ih
     printf '[app]\ntop=%d\nleft=%d\nwidth=%d\nheight=%d\nhide=0\n' \
-        "$top" "$left" $((left + width)) $((top + height)) >"$app/mirvane.ini"
+        "$2" "$1" $(($1 + $3)) $(($2 + $4)) >"$app/mirvane.ini"
+    reopen_mirvane_at "$@"
+}
+# reopen_mirvane_at LEFT TOP WIDTH HEIGHT: the same with the INI as it is,
+# which must bring the window back at that outer rectangle.
+reopen_mirvane_at() {
+    local ix iy iw ih
     run_mirvane
-    wait_until window_at Mirvane "$left $top $width $height" >/dev/null || fail "the window never appeared"
-    main=$(window_at Mirvane "$left $top $width $height")
+    wait_until window_at Mirvane "$*" >/dev/null || fail "the window never appeared at $*"
+    main=$(window_at Mirvane "$*")
     wait_until docked_icon Mirvane >/dev/null || fail "the icon never docked"
     read -r ix iy iw ih < <(docked_icon Mirvane)
     icon_x=$((ix + iw / 2)) icon_y=$((iy + ih / 2))
+}
+
+# offer_picture FILE: another program (xclip) holds the PNG on the clipboard.
+offer_picture() {
+    xclip -quiet -selection clipboard -t image/png -i "$1" >/dev/null 2>&1 &
+    bg_pids+=($!)
+    wait_until eval 'xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png' \
+        || fail "xclip did not offer the picture"
 }

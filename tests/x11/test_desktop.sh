@@ -41,12 +41,7 @@ open_mirvane_at $placement
 quit_mirvane
 [[ $(saved_placement) == "$placement" ]] || fail "round 1 saved $(saved_placement), expected $placement"
 for round in 2 3; do
-    run_mirvane
-    wait_until window_at Mirvane "$placement" >/dev/null || fail "round $round: the window is not at $placement"
-    main=$(window_at Mirvane "$placement")
-    wait_until docked_icon Mirvane >/dev/null || fail "round $round: the icon never docked"
-    read -r ix iy iw ih < <(docked_icon Mirvane)
-    icon_x=$((ix + iw / 2)) icon_y=$((iy + ih / 2))
+    reopen_mirvane_at $placement
     tray_menu 3 Down Return
     wait_until hidden || fail "round $round: Cacher Mirvane did not hide the window"
     xdotool key ctrl+F5
@@ -145,10 +140,7 @@ close_dialog "Sélectionner une couleur"
 
 # The clipboard viewer of a 300x200 picture is 310x254 outside, frame included.
 convert -size 300x200 xc:orange "$work/orange.png"
-xclip -quiet -selection clipboard -t image/png -i "$work/orange.png" >/dev/null 2>&1 &
-bg_pids+=($!)
-wait_until eval 'xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png' \
-    || fail "xclip did not offer the picture"
+offer_picture "$work/orange.png"
 tray_menu 3 Down Down Down Return
 wait_for_window Presse-Papier
 viewer=$(top_windows Presse-Papier)

@@ -63,10 +63,7 @@ wait_until id_state "$main" IsViewable || fail "Control+F5 did not show the wind
 # Another program's PNG on the clipboard: the third item is "Presse-papier"
 # and opens the viewer.
 convert -size 150x100 xc:orange "$work/orange.png"
-xclip -quiet -selection clipboard -t image/png -i "$work/orange.png" >/dev/null 2>&1 &
-bg_pids+=($!)
-wait_until eval 'xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png' \
-    || fail "xclip did not offer the picture"
+offer_picture "$work/orange.png"
 tray_menu 3 Down Down Down Return
 wait_for_window Presse-Papier
 viewer=$(top_windows Presse-Papier)
