@@ -1,3 +1,4 @@
+#include "platform/instance_channel.h"
 #include "platform/single_instance.h"
 #include "test_util.h"
 
@@ -70,6 +71,11 @@ TEST_F(FallbackFolder, AFolderThatIsNotOursNeitherHoldsNorStopsTheStart)
     EXPECT_EQ(runtimeDir(), QString());
     EXPECT_EQ(acquireInstanceLock(QStringLiteral("essai-lien")), InstanceLock::Unavailable);
     EXPECT_FALSE(QFile::exists(elsewhere + QStringLiteral("/essai-lien.lock")));
+    // Nor does the command channel listen there.
+    EXPECT_EQ(instanceSocketPath(QStringLiteral("essai-lien")), QString());
+    InstanceServer server([](const QString&) { return true; });
+    EXPECT_FALSE(server.listen(QStringLiteral("essai-lien")));
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System), QStringList());
 
     // Another user's folder, open to all, whose lock that user holds: only
     // root can make one here.
