@@ -29,11 +29,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     FUZZ_CHECK(reread.has_value());
     const auto again = splitDesktopExec(reread->exec);
     FUZZ_CHECK(again.has_value());
-    // Quoting doubles '%', which the field-code expansion undoes.
+    // Quoting doubles '%', which the field-code expansion undoes; an empty
+    // word ("") stays a word.
     const auto expanded = expandDesktopFieldCodes(*again, *reread, entryPath);
     FUZZ_CHECK(expanded.has_value());
-    QStringList nonEmpty = *words;
-    nonEmpty.removeAll(QString());
-    FUZZ_CHECK(*expanded == nonEmpty);
+    FUZZ_CHECK(*expanded == *words);
     return 0;
 }

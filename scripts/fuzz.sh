@@ -6,13 +6,15 @@
 # The libraries are instrumented too: the parsers live there.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-# Seconds per target: where its coverage (libFuzzer's "cov:") stopped growing
-# from the committed corpus on a 2-core machine, with a margin.
+# Seconds per target: about three times the CPU time after which its
+# coverage (libFuzzer's "cov:") stopped growing from the committed corpus,
+# measured on a 2-core machine; lnk_object was still creeping up there and
+# gets the most. About 15 minutes in all.
 declare -A plateau=(
-  [ini_parser]=120
-  [config_file]=120
+  [ini_parser]=150
+  [config_file]=180
   [lnk_reader]=120
-  [lnk_object]=120
+  [lnk_object]=300
   [desktop_entry]=120
 )
 sanitizers=-fsanitize=fuzzer-no-link,address,undefined
