@@ -39,7 +39,11 @@ TbspRunAppBtn* TForm1::createBoardButton(int slot, QPoint place, const QString& 
 void TForm1::execf(TbspRunAppBtn* sender)
 {
     const QString file = sender->FileName();
-    if (!sender->FileParams.isEmpty())
+    // The file is a path, handed over as one even when its name holds a colon;
+    // only a file stored as an absolute URL opens as a URL.
+    if (isAbsoluteUrl(file))
+        m_services.shell->openUrl(file);
+    else if (!sender->FileParams.isEmpty())
         m_services.shell->open(fileNamePart(file), sender->FileParams, folderPart(file));
     else
         m_services.shell->open(file, QString(), QString());
@@ -107,6 +111,7 @@ void TForm1::ToolButton1Click()
     const std::optional<FileChoice> choice = m_services.dialogs->openFile(OpenDialog1);
     if (!choice)
         return; // a slot added above stays, empty, for the next add
+    checkStorablePath(choice->path);
     TbspRunAppBtn* button = createBoardButton(slot, QPoint(0, 0));
     ScrollBox1->place(button, placeByDialogRule(otherPlaces(button), ScrollBox1->outerWidth()));
     button->SetFileName(choice->path);
@@ -118,6 +123,7 @@ void TForm1::ToolButton1Click()
 void TForm1::AddButtonForFile(const QString& path)
 {
     leaveEditModes();
+    checkStorablePath(path);
     const int slot = takeSlot();
     TbspRunAppBtn* button = createBoardButton(slot, QPoint(0, 0));
     ScrollBox1->place(button, placeByDropRule(otherPlaces(button), ScrollBox1->outerWidth()));

@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/board_entries.h"
+
 #include "components/ScrollBox.h"
 #include "components/bspAppExecBtn.h"
 #include "platform/errors.h"
@@ -12,33 +14,9 @@
 #include <QDir>
 #include <QToolBar>
 
-#include <algorithm>
-
 namespace {
 
 const QString kApp = QStringLiteral("app");
-const QString kButtons = QStringLiteral("boutons");
-
-QString key(const char* prefix, int n)
-{
-    return QLatin1String(prefix) + QString::number(n);
-}
-
-// The highest n for which a "b#n" key is stored: no slot above it can be
-// filled, however large "nb" claims to be.
-int highestStoredEntry(const Profile& profile)
-{
-    int highest = 0;
-    for (const QString& name : profile.keys(kButtons)) {
-        if (!name.startsWith(QLatin1String("b#")))
-            continue;
-        bool ok = false;
-        const int n = name.mid(2).toInt(&ok);
-        if (ok && n > highest && QString::number(n) == name.mid(2))
-            highest = n;
-    }
-    return highest;
-}
 
 } // namespace
 
@@ -70,31 +48,28 @@ void TForm1::LoadConfig()
         applyPlacement(QRect(QPoint(L, T), QPoint(W - 1, H - 1)));
     }
 
-    const int count = ini.readInteger(kButtons, QStringLiteral("nb"), 1);
-    const int N = std::clamp(count, 0, highestStoredEntry(ini));
-    ButtonSlots.assign(static_cast<std::size_t>(N) + 1, nullptr);
-
-    for (int n = 1; n <= N; ++n) {
-        const QString B = ini.readString(kButtons, key("b#", n));
-        if (B.isEmpty())
-            continue;
-        const QString Ti = ini.readString(kButtons, key("h#", n));
-        const QString P = ini.readString(kButtons, key("par#", n));
-        const QString I = ini.readString(kButtons, key("ic#", n));
-        const int X = ini.readInteger(kButtons, key("px", n), 0);
-        const int Y = ini.readInteger(kButtons, key("py", n), 0);
-
-        TbspRunAppBtn* button = createBoardButton(n, QPoint(X, Y), I);
-        button->setEnabled(fileExists(B));
-        button->SetFileName(B);
-        button->SetHint(Ti);
-        button->FileParams = P;
-        button->IconPath = I;
+    const StoredBoard board = readBoardEntries(ini);
+    ButtonSlots.assign(static_cast<std::size_t>(board.slotCount) + 1, nullptr);
+    for (const BoardEntry& entry : board.entries) {
+        TbspRunAppBtn* button = createBoardButton(entry.n, entry.place, entry.icon);
+        button->setEnabled(fileExists(entry.file));
+        button->SetFileName(entry.file);
+        button->SetHint(entry.title);
+        button->FileParams = entry.params;
+        button->IconPath = entry.icon;
         if (button->isEnabled() && !button->UseFileIcon())
-            drawCustomIcon(button, I);
+            drawCustomIcon(button, entry.icon);
         if (!button->isEnabled())
             button->SetCaption(QStringLiteral("Vide"));
     }
+}
+
+void TForm1::checkStorablePath(const QString& path)
+{
+    if (path.contains(u'\n') || path.contains(u'\r'))
+        throw MirvaneError(QStringLiteral("Le nom « %1 » contient un saut de ligne : "
+                                          "le fichier de configuration ne peut pas le garder tel quel.")
+                               .arg(path));
 }
 
 void TForm1::drawCustomIcon(TbspRunAppBtn* button, const QString& iconPath)
@@ -121,22 +96,14 @@ void TForm1::SaveConfig()
     ini.writeInteger(kApp, QStringLiteral("color"), m_color);
     ini.writeBool(kApp, QStringLiteral("hide"), Hideafterlaunch1->isChecked());
 
-    ini.eraseSection(kButtons);
-    int k = 1;
+    std::vector<BoardEntry> entries;
     for (std::size_t i = 1; i < ButtonSlots.size(); ++i) {
         const TbspRunAppBtn* button = ButtonSlots[i];
-        if (!button)
-            continue;
-        const QPoint place = ScrollBox1->placeOf(button);
-        ini.writeString(kButtons, key("b#", k), button->FileName());
-        ini.writeString(kButtons, key("h#", k), button->Hint());
-        ini.writeString(kButtons, key("par#", k), button->FileParams);
-        ini.writeString(kButtons, key("ic#", k), button->IconPath);
-        ini.writeInteger(kButtons, key("px", k), place.x());
-        ini.writeInteger(kButtons, key("py", k), place.y());
-        ++k;
+        if (button)
+            entries.push_back({static_cast<int>(i), button->FileName(), button->Hint(), button->FileParams,
+                               button->IconPath, ScrollBox1->placeOf(button)});
     }
-    ini.writeInteger(kButtons, QStringLiteral("nb"), k - 1);
+    writeBoardEntries(ini, entries);
 
     // The user's configuration folder may not exist yet.
     if (!QDir().mkpath(folderPart(path)) || !ini.save(path))

@@ -126,6 +126,7 @@ void TForm1::execp(TbspRunAppBtn* sender)
     const std::optional<FileChoice> choice = m_services.dialogs->openPicture(OpenPicDlg);
     if (!choice)
         return;
+    checkStorablePath(choice->path);
     sender->SetUseFileIcon(false);
     drawCustomIcon(sender, choice->path);
     sender->IconPath = choice->path;

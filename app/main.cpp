@@ -56,10 +56,8 @@ int main(int argc, char** argv)
 
     SessionEndWatcher sessionEnd;
     QObject::connect(&sessionEnd, &SessionEndWatcher::terminationRequested, &form, &TForm1::endSessionAndQuit);
-    QObject::connect(&sessionEnd, &SessionEndWatcher::commitRequested, &form, [&form](bool* allowed) {
-        *allowed = form.guarded([&form] { form.WMQueryEndSession(); })
-                && form.guarded([&form] { form.WMEndSession(true); });
-    });
+    QObject::connect(&sessionEnd, &SessionEndWatcher::commitRequested, &form,
+                     [&form](bool* allowed) { *allowed = form.commitSession(); });
 
     InstanceServer commands([&form](const QString& word) { return form.queueCommand(word); });
     commands.listen(kInstanceName); // without it, later starts only fail to reach us

@@ -222,6 +222,14 @@ void TForm1::WMEndSession(bool sessionEnds)
     SessionEnding = sessionEnds;
 }
 
+bool TForm1::commitSession()
+{
+    if (!guarded([this] { WMQueryEndSession(); }))
+        return false;
+    guarded([this] { WMEndSession(true); });
+    return true;
+}
+
 void TForm1::endSessionAndQuit()
 {
     // Nobody may be there to answer a message box at logout: failures go to

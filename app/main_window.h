@@ -75,6 +75,10 @@ public:
     // the announcement itself, which leaves the once-only autostart entry.
     bool WMQueryEndSession();
     void WMEndSession(bool sessionEnds);
+    // The session manager's question before a logout: both session-end steps,
+    // errors shown. Only a failed save refuses the logout; a failed autostart
+    // entry is shown and the logout goes on.
+    bool commitSession();
     // SIGTERM/SIGHUP: both session-end steps, then the normal shutdown.
     void endSessionAndQuit();
 
@@ -83,6 +87,10 @@ public:
     void LoadConfig();
     void SaveConfig();
     void ToolButton3Click();
+    // The file holds one line per value: a path with a line break (legal
+    // here) could only be stored as another path, so it is refused with a
+    // message before it reaches a button.
+    static void checkStorablePath(const QString& path);
 
     // Launch buttons.
     // A launch button in the slot, with the standard set-up of a board button.

@@ -2,13 +2,11 @@
 // few keys as the configuration save does, and checks what must hold: every
 // listed key has a value of at most 2047 characters, saving an unchanged file
 // and parsing it again reads the same, and writes change only what they name.
+#include "fuzz_check.h"
+#include "platform/formats/ansi_text.h"
 #include "platform/formats/profile.h"
 
-#include <QStringDecoder>
-
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -19,22 +17,6 @@ struct Entry {
     QString value;
 };
 
-// Names the failed property's line before stopping, for the crash report.
-void checkAt(bool condition, int line)
-{
-    if (condition)
-        return;
-    std::fprintf(stderr, "ini_parser.cpp:%d: property does not hold\n", line);
-    std::abort();
-}
-#define check(condition) checkAt((condition), __LINE__)
-
-QString decodeName(QByteArrayView bytes)
-{
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = utf8(bytes);
-    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
-}
 
 // The section names the input declares, plus the two the program uses.
 QStringList sectionsOf(const QByteArray& text)
@@ -47,7 +29,7 @@ QStringList sectionsOf(const QByteArray& text)
         qsizetype close = line.indexOf(']');
         if (close < 0)
             close = line.size();
-        names << decodeName(line.sliced(1, close - 1));
+        names << decodeAnsi(line.sliced(1, close - 1));
     }
     return names;
 }
@@ -57,14 +39,14 @@ std::vector<Entry> readAll(const Profile& profile, const QStringList& sections)
     std::vector<Entry> entries;
     for (const QString& section : sections) {
         const QStringList keys = profile.keys(section);
-        check(profile.hasSection(section) == !keys.isEmpty());
+        FUZZ_CHECK(profile.hasSection(section) == !keys.isEmpty());
         for (const QString& key : keys) {
             const auto value = profile.value(section, key);
-            check(value.has_value());
-            check(value->size() <= Profile::kMaxValueLength);
-            check(profile.readString(section, key, QStringLiteral("?")) == *value);
+            FUZZ_CHECK(value.has_value());
+            FUZZ_CHECK(value->size() <= Profile::kMaxValueLength);
+            FUZZ_CHECK(profile.readString(section, key, QStringLiteral("?")) == *value);
             const int number = profile.readInteger(section, key, 7);
-            check(number == parseProfileInteger(*value).value_or(7));
+            FUZZ_CHECK(number == parseProfileInteger(*value).value_or(7));
             profile.readBool(section, key, true);
             entries.push_back({section, key, *value});
         }
@@ -89,40 +71,40 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Saved unchanged and read again, the file gives the same keys and values.
     const Profile again = Profile::parse(profile.serialize());
     for (const QString& section : sections)
-        check(again.keys(section) == profile.keys(section));
+        FUZZ_CHECK(again.keys(section) == profile.keys(section));
     for (const Entry& e : before)
-        check(again.value(e.section, e.key) == e.value);
+        FUZZ_CHECK(again.value(e.section, e.key) == e.value);
 
     // The writes of a save: one key of "app" with text from the input, the
     // erase of one section, and a count in "boutons".
-    const QString title = decodeName(QByteArrayView(text).last(std::min<qsizetype>(text.size(), 80)));
+    const QString title = decodeAnsi(QByteArrayView(text).last(std::min<qsizetype>(text.size(), 80)));
     const QString erased = sections.at(size ? data[0] % sections.size() : 0);
     Profile written = profile;
     written.writeString(QStringLiteral("app"), QStringLiteral("h#1"), title);
     written.eraseSection(erased);
     written.writeInteger(QStringLiteral("boutons"), QStringLiteral("nb"), static_cast<int>(size));
 
-    check(written.readInteger(QStringLiteral("boutons"), QStringLiteral("nb"), -1) == static_cast<int>(size));
+    FUZZ_CHECK(written.readInteger(QStringLiteral("boutons"), QStringLiteral("nb"), -1) == static_cast<int>(size));
     const auto stored = written.value(QStringLiteral("app"), QStringLiteral("h#1"));
     if (!sameName(erased, QStringLiteral("app"))) {
-        check(stored.has_value());
+        FUZZ_CHECK(stored.has_value());
         // Text without line breaks, outer blanks or quotes comes back as written.
         if (title == title.trimmed() && !title.contains(u'\n') && !title.contains(u'\r') &&
             !title.startsWith(u'"') && !title.startsWith(u'\'') && title.size() <= Profile::kMaxValueLength)
-            check(*stored == title);
+            FUZZ_CHECK(*stored == title);
     }
     for (const Entry& e : before) {
         if (sameName(e.section, erased) || (sameName(e.section, u"app"_qs) && sameName(e.key, u"h#1"_qs)) ||
             (sameName(e.section, u"boutons"_qs) && sameName(e.key, u"nb"_qs)))
             continue;
-        check(written.value(e.section, e.key) == e.value);
+        FUZZ_CHECK(written.value(e.section, e.key) == e.value);
     }
     // What was written reads the same after a save and a new parse.
     const Profile reread = Profile::parse(written.serialize());
     const std::vector<Entry> after = readAll(written, sections);
     for (const QString& section : sections)
-        check(reread.keys(section) == written.keys(section));
+        FUZZ_CHECK(reread.keys(section) == written.keys(section));
     for (const Entry& e : after)
-        check(reread.value(e.section, e.key) == e.value);
+        FUZZ_CHECK(reread.value(e.section, e.key) == e.value);
     return 0;
 }

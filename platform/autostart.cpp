@@ -16,10 +16,11 @@ QString runOnceEntryPath(const QString& configDir)
 
 QString desktopExecQuote(const QString& path)
 {
-    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`=%");
-    bool needsQuotes = false;
+    static const QString reserved = QStringLiteral(" \t\n\r\"'\\><~|&;$*?#()`=%");
+    // Outer blanks of every kind would be trimmed from the value.
+    bool needsQuotes = path.isEmpty();
     for (QChar c : path)
-        needsQuotes = needsQuotes || reserved.contains(c);
+        needsQuotes = needsQuotes || reserved.contains(c) || c.isSpace();
     if (!needsQuotes)
         return path;
     QString quoted;
@@ -31,6 +32,9 @@ QString desktopExecQuote(const QString& path)
     // Inside the file, a backslash is itself escaped once more, and % doubled.
     quoted.replace(u'\\', QStringLiteral("\\\\"));
     quoted.replace(u'%', QStringLiteral("%%"));
+    // A line break would end the entry's line: the file's own escapes.
+    quoted.replace(u'\n', QStringLiteral("\\n"));
+    quoted.replace(u'\r', QStringLiteral("\\r"));
     return u'"' + quoted + u'"';
 }
 

@@ -78,7 +78,10 @@ QByteArray readAnswer(int fd, int timeoutMs)
 
 QString instanceSocketPath(const QString& name)
 {
-    return runtimeDir() + QLatin1Char('/') + name + QStringLiteral(".socket");
+    // Without a private folder of our own there is no channel, rather than
+    // one in a folder another user may hold.
+    const QString dir = runtimeDir();
+    return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + name + QStringLiteral(".socket");
 }
 
 InstanceServer::InstanceServer(Handler handler, QObject* parent)
@@ -96,6 +99,8 @@ InstanceServer::~InstanceServer()
 bool InstanceServer::listen(const QString& name)
 {
     const QString path = instanceSocketPath(name);
+    if (path.isEmpty())
+        return false;
     QLocalServer::removeServer(path);
     return m_server->listen(path);
 }
@@ -132,6 +137,8 @@ void InstanceServer::readCommand(QLocalSocket* client)
 SendResult sendInstanceCommand(const QString& name, const QString& word, int timeoutMs)
 {
     const QByteArray path = QFile::encodeName(instanceSocketPath(name));
+    if (path.isEmpty())
+        return SendResult::NoAnswer;
     const QByteArray line = word.toUtf8() + '\n';
     QElapsedTimer clock;
     clock.start();

@@ -40,5 +40,5 @@ enum class SendResult { Delivered, Unknown, NoAnswer, Foreign };
 // the instance may be starting.
 SendResult sendInstanceCommand(const QString& name, const QString& word, int timeoutMs);
 
-// The socket's path for `name`.
+// The socket's path for `name`; empty when the runtime folder is not ours.
 QString instanceSocketPath(const QString& name);

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace {
 QString g_executableDir;
@@ -23,6 +24,12 @@ QString fileNamePart(const QString& path)
 QString folderPart(const QString& path)
 {
     return path.left(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
+
+bool isAbsoluteUrl(const QString& text)
+{
+    static const QRegularExpression url(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+://"));
+    return url.match(text).hasMatch();
 }
 
 QString executableDir()

@@ -11,6 +11,11 @@ bool fileExists(const QString& path);
 QString fileNamePart(const QString& path);
 QString folderPart(const QString& path);
 
+// True for a text a button stores as a URL: a scheme of two or more
+// characters followed by "://" ("https://…", "file:///…"). A file name with a
+// colon ("run:me.sh", "https:hote") is no URL.
+bool isAbsoluteUrl(const QString& text);
+
 // The folder of the running executable, with a trailing '/'. Tests point it
 // elsewhere with setExecutableDir.
 QString executableDir();

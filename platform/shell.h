@@ -11,10 +11,13 @@ class Shell {
 public:
     virtual ~Shell() = default;
 
-    // The default action on `file`: a program is started with `params` in
-    // `directory`; a document, folder or URL goes to the desktop's handler.
-    // Returns whether the action could be started.
+    // The default action on the file at `file` (relative to `directory` when
+    // one is given): a program is started with `params` in `directory`; a
+    // document or folder goes to the desktop's handler. `file` is always a
+    // path, never read as a URL. Returns whether the action could be started.
     virtual bool open(const QString& file, const QString& params, const QString& directory) = 0;
+    // Hands an absolute URL to the desktop's handler.
+    virtual bool openUrl(const QString& url) = 0;
     // Starts `program` with the command line `params` in `directory`; gives
     // the new process's id.
     virtual std::optional<qint64> startProcess(const QString& program, const QString& params,
@@ -39,6 +42,11 @@ public:
         opened.push_back({file, params, directory});
         return openResult;
     }
+    bool openUrl(const QString& url) override
+    {
+        openedUrls.push_back(url);
+        return openResult;
+    }
     std::optional<qint64> startProcess(const QString& program, const QString& params,
                                        const QString& directory) override
     {
@@ -54,6 +62,7 @@ public:
     QIcon associatedIcon(const QString& path) override;
 
     std::vector<Call> opened;
+    QStringList openedUrls;
     std::vector<Call> started;
     std::vector<qint64> activated;
     QList<qint64> runningPids;

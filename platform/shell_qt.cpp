@@ -14,12 +14,29 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
-bool looksLikeUrl(const QString& file)
+// What the system can run: an ELF file or a "#!" script. A document with the
+// execute bit (any file on a FAT mount, files from archives) is none. A file
+// we may run but not read can only be a program. Opened without blocking, so
+// a FIFO never holds the launch.
+bool isProgramFile(const QString& path)
 {
-    const QUrl url(file);
-    return url.isValid() && url.scheme().size() > 1 && !file.startsWith(QLatin1Char('/'));
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return errno == EACCES;
+    struct stat st {};
+    char head[4] = {};
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    const ssize_t got = regular ? ::read(fd, head, sizeof head) : 0;
+    ::close(fd);
+    const QByteArrayView start(head, got > 0 ? got : 0);
+    return start.startsWith("\x7f" "ELF") || start.startsWith("#!");
 }
 
 QString resolve(const QString& file, const QString& directory)
@@ -103,8 +120,6 @@ bool QtShell::open(const QString& file, const QString& params, const QString& di
 {
     if (file.isEmpty())
         return false;
-    if (looksLikeUrl(file))
-        return QDesktopServices::openUrl(QUrl(file));
 
     const QString path = resolve(file, directory);
     const QFileInfo info(path);
@@ -118,9 +133,15 @@ bool QtShell::open(const QString& file, const QString& params, const QString& di
                 return openDesktopLink(*entry);
         }
     }
-    if (info.isFile() && info.isExecutable())
+    if (info.isFile() && info.isExecutable() && isProgramFile(path))
         return startProcess(path, params, directory.isEmpty() ? info.absolutePath() : directory).has_value();
     return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
+}
+
+bool QtShell::openUrl(const QString& url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    return parsed.isValid() && !parsed.scheme().isEmpty() && QDesktopServices::openUrl(parsed);
 }
 
 std::optional<qint64> QtShell::startProcess(const QString& program, const QString& params,

@@ -6,12 +6,13 @@
 #include <QHash>
 #include <QIcon>
 
-// The desktop's shell: programs are started directly (their command line split
-// as a shell would, never run through one), everything else goes to the
-// desktop's default handler.
+// The desktop's shell: programs (ELF files and #! scripts with the execute
+// bit) are started directly, their command line split as a shell would, never
+// run through one; everything else goes to the desktop's default handler.
 class QtShell final : public Shell {
 public:
     bool open(const QString& file, const QString& params, const QString& directory) override;
+    bool openUrl(const QString& url) override;
     std::optional<qint64> startProcess(const QString& program, const QString& params,
                                        const QString& directory) override;
     bool activateProcess(qint64 pid) override;

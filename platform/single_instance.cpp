@@ -9,19 +9,41 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+
+// The temporary folder is shared ground: another local user may have made our
+// folder first, to hold our lock. It is used only when it is a real folder
+// (not a link) of our own, and closed to others (0700) if it was not.
+bool isOwnPrivateFolder(const QByteArray& path)
+{
+    ::mkdir(path.constData(), 0700);
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    const bool own = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid()
+        && ((st.st_mode & 077) == 0 || ::fchmod(fd, 0700) == 0);
+    ::close(fd);
+    return own;
+}
+
+} // namespace
+
 QString runtimeDir()
 {
     const QString xdg = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!xdg.isEmpty() && QDir(xdg).exists())
         return xdg;
-    const QString fallback = QDir::tempPath() + QStringLiteral("/runtime-%1").arg(getuid());
-    ::mkdir(QFile::encodeName(fallback).constData(), 0700);
-    return fallback;
+    const QString fallback = QDir::tempPath() + QStringLiteral("/runtime-%1").arg(::getuid());
+    return isOwnPrivateFolder(QFile::encodeName(fallback)) ? fallback : QString();
 }
 
 InstanceLock acquireInstanceLock(const QString& name)
 {
-    const QByteArray path = QFile::encodeName(runtimeDir() + QLatin1Char('/') + name + QStringLiteral(".lock"));
+    const QString dir = runtimeDir();
+    if (dir.isEmpty())
+        return InstanceLock::Unavailable;
+    const QByteArray path = QFile::encodeName(dir + QLatin1Char('/') + name + QStringLiteral(".lock"));
     const int fd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd < 0)
         return InstanceLock::Unavailable;

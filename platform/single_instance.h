@@ -9,5 +9,6 @@ enum class InstanceLock { Acquired, HeldElsewhere, Unavailable };
 
 InstanceLock acquireInstanceLock(const QString& name);
 // The folder of the lock file: $XDG_RUNTIME_DIR, or a private per-user
-// folder under the temporary directory.
+// folder under the temporary directory (made 0700). Empty when that folder
+// is not the user's own: the lock is then Unavailable, and Mirvane runs.
 QString runtimeDir();

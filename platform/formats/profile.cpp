@@ -1,11 +1,16 @@
 #include "platform/formats/profile.h"
 
+#include "platform/formats/ansi_text.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -22,20 +27,7 @@ QByteArrayView trimBlanks(QByteArrayView s)
     return s.sliced(begin, end - begin);
 }
 
-// Text in the file is UTF-8; a value that is not (written on another system)
-// is read as Latin-1 rather than mangled.
-QString decode(QByteArrayView bytes)
-{
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
-        return QString::fromLatin1(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8(bytes);
-    if (utf8.hasError())
-        return QString::fromLatin1(bytes);
-    return text;
-}
-
-QString foldName(QByteArrayView raw) { return decode(trimBlanks(raw)).toLower(); }
+QString foldName(QByteArrayView raw) { return decodeAnsi(trimBlanks(raw)).toLower(); }
 
 // Trims blanks and tabs only, as the file side does: a name that keys() gives
 // back must find its value.
@@ -83,7 +75,7 @@ QString cleanProfileValue(QByteArrayView raw)
     QByteArrayView v = trimBlanks(raw);
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.sliced(1, v.size() - 2);
-    QString text = decode(v);
+    QString text = decodeAnsi(v);
     if (text.size() > Profile::kMaxValueLength) {
         qsizetype cut = Profile::kMaxValueLength;
         if (text.at(cut - 1).isHighSurrogate())
@@ -187,20 +179,27 @@ void Profile::indexSection(Section& section)
 
 Profile Profile::load(const QString& path, LoadStatus* status)
 {
-    QFile file(path);
-    if (!file.exists()) {
+    const auto finish = [status](LoadStatus result, const QByteArray& text) {
         if (status)
-            *status = LoadStatus::Missing;
-        return parse({});
+            *status = result;
+        return parse(text);
+    };
+    // Opened without blocking and read only when it is a regular file: a FIFO
+    // in the file's place would otherwise wait for a writer forever.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return finish(errno == ENOENT ? LoadStatus::Missing : LoadStatus::Unreadable, {});
+    struct stat st {};
+    QFile file;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+        || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return finish(LoadStatus::Unreadable, {});
     }
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (status)
-            *status = LoadStatus::Unreadable;
-        return parse({});
-    }
-    if (status)
-        *status = LoadStatus::Loaded;
-    return parse(file.readAll());
+    const QByteArray text = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return finish(LoadStatus::Unreadable, {});
+    return finish(LoadStatus::Loaded, text);
 }
 
 const Profile::Section* Profile::findSection(const QString& section) const
@@ -262,7 +261,7 @@ QStringList Profile::keys(const QString& section) const
     std::sort(lines.begin(), lines.end());
     result.reserve(static_cast<qsizetype>(lines.size()));
     for (int i : lines)
-        result << decode(*keyOf(s->lines[i]));
+        result << decodeAnsi(*keyOf(s->lines[i]));
     return result;
 }
 
@@ -350,6 +349,9 @@ bool Profile::save(const QString& path) const
     if (info.exists() && (!info.isFile() || !info.isWritable()))
         return false;
     QSaveFile file(path);
+    // A writable file in a folder the user cannot write to is written in
+    // place: no temporary file can be made beside it.
+    file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = serialize();

@@ -12,8 +12,8 @@
 // value, and a value comes back cut to 2047 characters. Lines the program does
 // not write (comments, other sections, other keys) are kept byte for byte.
 //
-// The file is parsed once and written whole: `save` replaces it atomically,
-// so a failed write leaves the old file as it was.
+// The file is parsed once and written whole: `save` replaces it atomically
+// where the folder allows it, so a failed write leaves the old file as it was.
 class Profile {
 public:
     static constexpr int kMaxValueLength = 2047;
@@ -22,7 +22,8 @@ public:
     static Profile parse(const QByteArray& text);
 
     enum class LoadStatus { Loaded, Missing, Unreadable };
-    // A missing file gives an empty profile.
+    // A missing file gives an empty profile. Anything but a regular file (a
+    // folder, a FIFO, a device) is Unreadable and is never waited on.
     static Profile load(const QString& path, LoadStatus* status = nullptr);
 
     bool hasSection(const QString& section) const;
@@ -42,7 +43,8 @@ public:
     void eraseSection(const QString& section);
 
     QByteArray serialize() const;
-    // Writes the whole file atomically; false when any step fails.
+    // Writes the whole file atomically, or in place when the folder takes no
+    // new file but the file is writable; false when any step fails.
     bool save(const QString& path) const;
 
 private:

@@ -34,6 +34,12 @@ constexpr qsizetype kEnvironmentChars = 260;
 constexpr qsizetype kMaxStringUnits = 0xFFFF;
 constexpr quint32 kDriveFixed = 3;
 
+QByteArrayView untilNul(QByteArrayView bytes)
+{
+    const qsizetype end = bytes.indexOf('\0');
+    return end < 0 ? bytes : bytes.first(end);
+}
+
 // One string of a LinkInfo structure, Unicode when its Unicode offset is
 // given, else ANSI. Both must lie whole inside the structure.
 std::optional<QString> linkInfoString(QByteArrayView info, quint32 ansiOffset,
@@ -113,8 +119,7 @@ QString environmentTarget(QByteArrayView block)
     QString text = le::utf16String(wide, 0).value_or(*le::utf16Units(wide, 0, kEnvironmentChars));
     if (!text.isEmpty())
         return text;
-    const qsizetype end = ansi.indexOf('\0');
-    return decodeAnsi(end < 0 ? ansi : ansi.first(end));
+    return decodeAnsi(untilNul(ansi));
 }
 
 QByteArray environmentBlock(quint32 signature, const QString& target)
@@ -140,7 +145,10 @@ QByteArray linkInfoFor(const QString& path)
         // \\server\share is the net name, the rest the common path suffix.
         const qsizetype serverEnd = path.indexOf(QLatin1Char('\\'), 2);
         const qsizetype shareEnd = serverEnd < 0 ? -1 : path.indexOf(QLatin1Char('\\'), serverEnd + 1);
-        if (shareEnd >= 0 && shareEnd + 1 < path.size()) {
+        // Readers put one backslash between the two parts unless the net name
+        // ends in one: a net name ending in a backslash (an empty share in
+        // "\\server\\share") would lose the doubled one, so it takes the whole path.
+        if (shareEnd >= 0 && shareEnd + 1 < path.size() && path.at(shareEnd - 1) != QLatin1Char('\\')) {
             netName = path.left(shareEnd);
             suffix = path.mid(shareEnd + 1);
         } else {
@@ -273,16 +281,19 @@ std::optional<ShellLinkData> parseShellLink(QByteArrayView bytes)
         if (!count)
             return std::nullopt;
         at += 2;
+        // Windows counts a terminating NUL in the length when it writes one,
+        // and stores an empty string as a lone NUL: a string ends at its
+        // first NUL, as the shell link object hands it out.
         if (unicode) {
             const auto text = le::utf16Units(bytes, at, *count);
             if (!text)
                 return std::nullopt;
-            *field = *text;
+            *field = text->left(text->indexOf(QChar(0)));
             at += 2 * *count;
         } else {
             if (*count > bytes.size() - at)
                 return std::nullopt;
-            *field = decodeAnsi(bytes.sliced(at, *count));
+            *field = decodeAnsi(untilNul(bytes.sliced(at, *count)));
             at += *count;
         }
     }

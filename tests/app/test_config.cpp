@@ -6,6 +6,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 QByteArray iniWithButtons(const QStringList& files, int nb)
@@ -274,4 +276,71 @@ TEST_F(FormTest, BigBoardLoadsScrollsAndSavesWhatItRead)
             ASSERT_EQ(written.readString(u"boutons"_qs, name), read.readString(u"boutons"_qs, name)) << qPrintable(name);
         }
     }
+}
+
+TEST_F(FormTest, KeyNamesIgnoreCaseAndASaveKeepsTheButtons)
+{
+    const QString a = makeFile(u"a"_qs);
+    const QString b = makeFile(u"b"_qs);
+    start("[APP]\nHIDE=0\n[Boutons]\nB#1=" + a.toUtf8() + "\nH#1=Premier\nPX1=38\nB#2=" + b.toUtf8() +
+          "\nPar#2=-x\nNB=2\n");
+    EXPECT_FALSE(form->Hideafterlaunch1->isChecked());
+    ASSERT_EQ(filledSlots(), (std::vector<int>{1, 2}));
+    EXPECT_EQ(ButtonSlots[1]->Hint(), u"Premier"_qs);
+    EXPECT_EQ(placeOf(ButtonSlots[1]), QPoint(38, 0));
+    EXPECT_EQ(ButtonSlots[2]->FileParams, u"-x"_qs);
+
+    form->SaveConfig();
+    EXPECT_EQ(savedValue("b#1"), a);
+    EXPECT_EQ(savedValue("b#2"), b);
+    EXPECT_EQ(savedValue("nb"), u"2"_qs);
+}
+
+TEST_F(FormTest, WindowsMadeTextSurvivesALoadAndASave)
+{
+    const QString a = makeFile(u"a"_qs);
+    // Windows-1252: è û é – € … œ ’
+    start("[boutons]\nb#1=" + a.toUtf8() + "\nh#1=Cr\xe8me br\xfbl\xe9" "e \x96 \x80 5 \x85 \x9c" "uvre d\x92" "art\nnb=1\n");
+    const QString title = u"Crème brûlée – € 5 … œuvre d’art"_qs;
+    EXPECT_EQ(ButtonSlots[1]->Hint(), title);
+    form->SaveConfig();
+    form.reset();
+    start();
+    EXPECT_EQ(ButtonSlots[1]->Hint(), title);
+}
+
+TEST_F(FormTest, AFifoInPlaceOfTheFileGivesTheDefaultsAndASaveError)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(iniPath()).constData(), 0600), 0);
+    TForm1& f = start(QByteArray());
+    EXPECT_EQ(f.Color(), clBtnFace);
+    EXPECT_TRUE(filledSlots().empty());
+    EXPECT_FALSE(f.guarded([&] { f.SaveConfig(); }));
+    EXPECT_EQ(dialogs.errors, QStringList{u"Impossible d'écrire dans "_qs + iniPath()});
+}
+
+TEST_F(FormTest, APathWithALineBreakIsRefusedRatherThanStoredChanged)
+{
+    TForm1& f = start();
+    const QString odd = makeFile(u"deux\nlignes"_qs);
+    const QString message = u"Le nom « "_qs + odd +
+                            u" » contient un saut de ligne : le fichier de configuration ne peut pas le garder tel quel."_qs;
+
+    dialogs.fileAnswers.push_back(FileChoice{odd, 1});
+    f.ToolButton1->trigger();
+    EXPECT_TRUE(filledSlots().empty());
+    EXPECT_TRUE(f.guarded([&] { f.WMDropFiles({odd}); }) == false);
+    EXPECT_TRUE(filledSlots().empty());
+    EXPECT_EQ(dialogs.errors, (QStringList{message, message}));
+
+    // Nor is a chosen icon file.
+    const QString a = makeFile(u"a"_qs);
+    f.AddButtonForFile(a);
+    dialogs.fileAnswers.push_back(FileChoice{odd, 1});
+    EXPECT_FALSE(f.guarded([&] { f.execp(ButtonSlots[1]); }));
+    EXPECT_EQ(ButtonSlots[1]->IconPath, QString());
+
+    f.SaveConfig();
+    EXPECT_EQ(saved().keys(u"boutons"_qs).filter(u"b#"_qs), QStringList{u"b#1"_qs});
+    EXPECT_EQ(savedValue("b#1"), a);
 }

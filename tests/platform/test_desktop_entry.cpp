@@ -2,6 +2,7 @@
 #include "platform/formats/desktop_entry.h"
 #include "platform/shell_qt.h"
 #include "test_util.h"
+#include "url_catcher.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -276,23 +277,13 @@ TEST(DesktopEntryLaunch, TerminalEntryRunsInsideTheTerminal)
     EXPECT_EQ(readFile(marker), QByteArray("-e\ntop\n-d\n1 2\n-n\n3\n"));
 }
 
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void open(const QUrl& url) { urls << url; }
-};
-
 TEST(DesktopEntryLaunch, LinkEntryOpensItsUrl)
 {
     QTemporaryDir dir;
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("mirvanetest"), &catcher, "open");
+    UrlCatcher catcher(QStringLiteral("mirvanetest"));
     const QString entry = dir.filePath(QStringLiteral("site.desktop"));
     ASSERT_TRUE(writeFile(entry, "[Desktop Entry]\nType=Link\nName=Site\nURL=mirvanetest://hote/page?q=1\n"));
     const bool opened = QtShell().open(entry, QString(), QString());
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mirvanetest"));
     EXPECT_TRUE(opened);
     ASSERT_EQ(catcher.urls.size(), 1);
     EXPECT_EQ(catcher.urls.first(), QUrl(QStringLiteral("mirvanetest://hote/page?q=1")));
@@ -325,4 +316,3 @@ TEST(DesktopEntryIcon, EntryIconFromAPictureOrTheTheme)
     }
 }
 
-#include "test_desktop_entry.moc"

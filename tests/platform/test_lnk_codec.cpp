@@ -163,6 +163,12 @@ TEST(ShellLinkCodec, LinkInfoNamesEveryAbsoluteTargetExactly)
         QStringLiteral("\\\\serveur\\partage\\"),
         QStringLiteral("\\\\serveur\\partage\\d\\f.txt"),
         QString::fromUtf8("\\\\сервер\\доля\\файл.txt"),
+        // Doubled backslashes: each one is kept.
+        QStringLiteral("\\\\serveur\\\\partage\\f.txt"),
+        QStringLiteral("\\\\serveur\\partage\\\\f.txt"),
+        QStringLiteral("\\\\serveur\\partage\\d\\\\f.txt"),
+        QStringLiteral("\\\\\\\\partage\\f"),
+        QStringLiteral("\\\\serveur\\partage\\\\"),
     };
     for (const QString& target : targets) {
         ShellLinkData link;
@@ -173,6 +179,39 @@ TEST(ShellLinkCodec, LinkInfoNamesEveryAbsoluteTargetExactly)
         ASSERT_TRUE(read) << target.toStdString();
         EXPECT_EQ(read->linkInfoPath, target);
     }
+}
+
+// Windows counts the terminating NUL in a string's length when it writes
+// one, and stores an empty string as a lone NUL.
+TEST(ShellLinkCodec, StringsEndAtTheirFirstNul)
+{
+    const QChar nul(0);
+    ShellLinkData link;
+    link.linkInfoPath = QStringLiteral("C:\\tmp\\a.txt");
+    link.workingDir = QStringLiteral("C:\\tmp") + nul;
+    link.description = nul;
+    link.arguments = QStringLiteral("-x") + nul + QStringLiteral("reste");
+    link.iconLocation = nul;
+    const auto unicode = parseShellLink(*encodeShellLink(link));
+    ASSERT_TRUE(unicode);
+    EXPECT_EQ(unicode->workingDir, QStringLiteral("C:\\tmp"));
+    EXPECT_EQ(unicode->description, QString());
+    EXPECT_EQ(unicode->arguments, QStringLiteral("-x"));
+    EXPECT_EQ(unicode->iconLocation, QString());
+
+    // The same in ANSI strings, as older writers store them.
+    QByteArray ansi = *encodeShellLink(ShellLinkData{});
+    ansi.chop(4); // the terminal block
+    le::setU32(ansi, 0x14, 0x4 | 0x10); // HasName | HasWorkingDir, not Unicode
+    le::putU16(ansi, 1);
+    ansi.append('\0');
+    le::putU16(ansi, 7);
+    ansi.append("C:\\tmp\0", 7);
+    le::putU32(ansi, 0);
+    const auto read = parseShellLink(ansi);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->description, QString());
+    EXPECT_EQ(read->workingDir, QStringLiteral("C:\\tmp"));
 }
 
 struct PathCase

@@ -44,3 +44,17 @@ TEST(Paths, DrivePartOfWindowsAndPosixPaths)
     EXPECT_EQ(drivePart(QStringLiteral("\\\\serveur\\partage")), QStringLiteral("\\\\serveur\\partage"));
     EXPECT_EQ(drivePart(QStringLiteral("/home/moi/travail")), QString());
 }
+
+TEST(Paths, OnlyASchemeFollowedBySlashesMakesAUrl)
+{
+    const struct {
+        const char* text;
+        bool url;
+    } cases[] = {
+        {"https://mirvane.example/", true}, {"file:///home/moi/a.txt", true}, {"sftp+x.1://hote", true},
+        {"run:me.sh", false},               {"https:hote", false},            {"C://x", false},
+        {"/home/moi/https://x", false},     {"://x", false},                  {"1a://x", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isAbsoluteUrl(QString::fromUtf8(c.text)), c.url) << c.text;
+}

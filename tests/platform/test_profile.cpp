@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct ReadCase {
@@ -39,6 +41,8 @@ TEST(Profile, ReadsValuesAsTheWindowsProfileFunctionsDo)
         {"value with = inside", "[b]\npar#1=-a=b\n", "b", "par#1", u"-a=b"_qs},
         {"utf-8 text", "[b]\nh#1=Éditeur\n", "b", "h#1", u"Éditeur"_qs},
         {"latin-1 text from elsewhere", "[b]\nh#1=\xc9t\xe9\n", "b", "h#1", u"Été"_qs},
+        {"windows-1252 text", "[b]\nh#1=\x9c" "uvre \x92\x80\x85\x96\n", "b", "h#1", u"œuvre ’€…–"_qs},
+        {"windows-1252 key name", "[b]\n\x8c=1\n", "b", "œ", u"1"_qs},
     };
     for (const ReadCase& c : cases) {
         const Profile p = Profile::parse(c.file);
@@ -149,4 +153,41 @@ TEST(Profile, SaveIsAtomicAndAFailureKeepsTheOldFile)
     Profile::LoadStatus status;
     Profile::load(dir.filePath(u"absent.ini"_qs), &status);
     EXPECT_EQ(status, Profile::LoadStatus::Missing);
+}
+
+TEST(Profile, AnythingButARegularFileIsRefusedWithoutWaiting)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"mirvane.ini"_qs);
+    // No writer ever opens this FIFO: reading it would wait forever.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    Profile::LoadStatus status = Profile::LoadStatus::Loaded;
+    const Profile p = Profile::load(path, &status);
+    EXPECT_EQ(status, Profile::LoadStatus::Unreadable);
+    EXPECT_FALSE(p.hasSection(u"app"_qs));
+    EXPECT_FALSE(p.save(path));
+    EXPECT_FALSE(QFileInfo(path).isFile()) << "the FIFO stays as it was";
+
+    Profile::load(dir.path(), &status);
+    EXPECT_EQ(status, Profile::LoadStatus::Unreadable);
+}
+
+TEST(Profile, AWritableFileInAFolderThatTakesNoNewFileIsWrittenInPlace)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"mirvane.ini"_qs);
+    ASSERT_TRUE(writeFile(path, "[app]\ntop=1\n"));
+    const auto readOnly = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                        | QFile::ReadOther | QFile::ExeOther;
+    QFile::setPermissions(path, readOnly | QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther);
+    QFile::setPermissions(dir.path(), readOnly);
+    const bool saved = asOrdinaryUser([&] {
+        Profile p = Profile::load(path);
+        p.writeInteger(u"app"_qs, u"top"_qs, 2);
+        return p.save(path);
+    });
+    QFile::setPermissions(dir.path(), readOnly | QFile::WriteOwner);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(readFile(path), QByteArray("[app]\ntop=2\n"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{u"mirvane.ini"_qs});
 }

@@ -1,6 +1,8 @@
 #include "shell/ShellLinker.h"
 
+#include "platform/formats/item_id_list.h"
 #include "platform/formats/le_bytes.h"
+#include "platform/formats/shell_link_codec.h"
 #include "support/test_util.h"
 
 #include <QDir>
@@ -178,6 +180,66 @@ TEST(GetSpecialFolderPath, DesktopNumbersGiveTheDesktopAndUnknownNumbersNothing)
     EXPECT_TRUE(GetSpecialFolderPath(CSIDL_STARTUP).endsWith(QStringLiteral("/autostart")));
     for (int unknown : {-1, 1, 3, 4, 0x2F, 0x1000, 99999})
         EXPECT_EQ(GetSpecialFolderPath(unknown), QString()) << unknown;
+}
+
+} // namespace
+
+namespace {
+
+// A shortcut as Win32 writes it: each string's length counts its NUL, and an
+// empty string is a lone NUL.
+QByteArray win32Link(const QString& target)
+{
+    const QChar nul(0);
+    ShellLinkData link;
+    link.linkInfoPath = target;
+    link.idList = *idListFromPath(target);
+    link.workingDir = QStringLiteral("C:\\tmp") + nul;
+    link.description = nul;
+    link.arguments = nul;
+    link.iconLocation = nul;
+    return *encodeShellLink(link);
+}
+
+TEST(ReadShellLink, StringsEndAtTheirNulAndAnEmptyIconFallsBackToTheTarget)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("win32.lnk"));
+    ASSERT_TRUE(writeFile(file, win32Link(QStringLiteral("C:\\tmp\\a.txt"))));
+    TLinkInfo info;
+    ASSERT_TRUE(ReadShellLink(file, info));
+    EXPECT_EQ(info.PathName, QStringLiteral("C:\\tmp\\a.txt"));
+    EXPECT_EQ(info.WorkDir, QStringLiteral("C:\\tmp"));
+    EXPECT_EQ(info.Description, QString());
+    EXPECT_EQ(info.Arguments, QString());
+    EXPECT_EQ(info.IconLocation, info.PathName);
+}
+
+// What is read is written again whole: read → write → read gives the same.
+TEST(ReadShellLink, ReadWriteReadKeepsEveryField)
+{
+    QTemporaryDir dir;
+    const QString targets[] = {
+        QStringLiteral("\\\\serveur\\\\partage\\f.txt"),
+        QStringLiteral("\\\\serveur\\partage\\d\\\\f.txt"),
+        QStringLiteral("C:\\tmp\\a.txt"),
+    };
+    for (const QString& target : targets) {
+        const QString first = dir.filePath(QStringLiteral("premier.lnk"));
+        const QString second = dir.filePath(QStringLiteral("second.lnk"));
+        ASSERT_TRUE(writeFile(first, win32Link(target)));
+        TLinkInfo a;
+        ASSERT_TRUE(ReadShellLink(first, a));
+        ASSERT_TRUE(CreateShellLink(second, a.PathName, a.Description, a.WorkDir, a.Arguments, a.IconLocation,
+                                    a.IconIndex, a.HotKey, a.WindowState));
+        TLinkInfo b;
+        ASSERT_TRUE(ReadShellLink(second, b));
+        EXPECT_EQ(b.PathName, target);
+        EXPECT_EQ(b.PathName, a.PathName);
+        EXPECT_EQ(b.WorkDir, a.WorkDir);
+        EXPECT_EQ(b.Description, a.Description);
+        EXPECT_EQ(b.IconLocation, a.IconLocation);
+    }
 }
 
 } // namespace
