@@ -38,9 +38,12 @@ wait_until() {
 # An Xvfb of our own. It picks a free display itself (-displayfd) and tells
 # us which only once it holds both the lock and the sockets, so runs side by
 # side, or a server still shutting down, never share a display number.
+# XVFB_SCREEN sets its size (default 640x480x24); XVFB_ARGS adds options.
 start_xvfb() {
     local n=
-    Xvfb -displayfd 3 -nolisten tcp -screen 0 640x480x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    # shellcheck disable=SC2086
+    Xvfb -displayfd 3 -nolisten tcp -screen 0 "${XVFB_SCREEN:-640x480x24}" ${XVFB_ARGS:-} \
+        3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 200); do
         n=$(tr -dc 0-9 <"$work/display" 2>/dev/null)
