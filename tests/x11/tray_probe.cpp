@@ -49,9 +49,13 @@ int main(int argc, char** argv)
         tray.ShowFromTray();
     };
 
-    // The host and the docking arrive asynchronously: watch for both.
+    // The host and the docking arrive asynchronously: watch for both. The
+    // icon is reported once its place has held for a few ticks: a host may
+    // map it at its origin first and move it into place a moment later.
     QTimer watch;
     bool hostSeen = false;
+    QRect lastIcon;
+    int steadyTicks = 0;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         if (!hostSeen && tray.hostAvailable()) {
             hostSeen = true;
@@ -59,7 +63,9 @@ int main(int argc, char** argv)
             tray.setIconVisible(true);
         }
         const QRect icon = tray.iconGeometry();
-        if (hostSeen && icon.isValid() && !icon.isEmpty()) {
+        steadyTicks = icon == lastIcon ? steadyTicks + 1 : 0;
+        lastIcon = icon;
+        if (hostSeen && icon.isValid() && !icon.isEmpty() && steadyTicks >= 4) {
             say(QStringLiteral("icon %1 %2 %3 %4").arg(icon.x()).arg(icon.y()).arg(icon.width()).arg(icon.height()).toLatin1());
             watch.stop();
         }
