@@ -16,15 +16,15 @@ constexpr std::chrono::seconds kPortalTimeout{30};
 
 } // namespace
 
-Monitors PortalScreen::monitors() const
+QSize PortalScreen::size() const
 {
-    return qtMonitors();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry().size() : QSize();
 }
 
 QImage PortalScreen::grab(const QRect& area) const
 {
-    const Monitors all = monitors();
-    return copyDesktopArea(grabScreen().picture, area, all);
+    return copyArea(grabScreen().picture, area);
 }
 
 ScreenShot PortalScreen::grabScreen() const
@@ -45,15 +45,14 @@ ScreenShot PortalScreen::grabScreen() const
     QImage picture(file);
     if (picture.isNull())
         return {{}, QStringLiteral("La capture d'écran a échoué : l'image « %1 » est illisible.").arg(file)};
-    // The portal gives the desktop's device pixels, as the screen tools count
-    // them; a picture of another size is brought to the desktop's.
-    const QSize desktop = desktopBounds(monitors()).size();
-    if (!desktop.isEmpty() && picture.size() != desktop)
-        picture = picture.scaled(desktop, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The portal gives device pixels; the screen tools count in screen pixels.
+    const QSize screenSize = size();
+    if (!screenSize.isEmpty() && picture.size() != screenSize)
+        picture = picture.scaled(screenSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return {picture.convertToFormat(QImage::Format_RGB32), {}};
 }
 
 QPoint PortalScreen::cursorPos() const
 {
-    return qtCursorPos(monitors());
+    return QCursor::pos();
 }

@@ -8,7 +8,7 @@
 // screen cannot be followed live.
 class PortalScreen final : public Screen {
 public:
-    Monitors monitors() const override;
+    QSize size() const override;
     QImage grab(const QRect& area) const override;
     ScreenShot grabScreen() const override;
     QPoint cursorPos() const override;
