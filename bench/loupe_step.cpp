@@ -71,7 +71,7 @@ struct Bench {
 
     void peerStep(int side)
     {
-        const QRect square = loupeSquare(QPoint(300 + (moves++ & 1), 300), screen.size(), side);
+        const QRect square = loupeSquare(QPoint(300 + (moves++ & 1), 300), QRect(QPoint(0, 0), screen.size()), side);
         peer.picture = screen.grab(square).scaled(peer.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
         peer.update();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);

@@ -8,56 +8,117 @@
 #include <QPixmap>
 #include <QScreen>
 
-QImage copyArea(const QImage& source, const QRect& area)
+namespace {
+
+// The device rectangle of a Qt screen: the X server's own monitor of the
+// same name (or top-left, which Qt keeps), else Qt's size times the ratio.
+QRect deviceGeometry(const QScreen& screen, const std::optional<std::vector<X11Monitor>>& x11)
+{
+    const QRect logical = screen.geometry();
+    if (x11) {
+        for (const X11Monitor& m : *x11)
+            if (m.name == screen.name())
+                return m.device;
+        for (const X11Monitor& m : *x11)
+            if (m.device.topLeft() == logical.topLeft())
+                return m.device;
+    }
+    const qreal ratio = screen.devicePixelRatio();
+    return QRect(logical.topLeft(), QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
+}
+
+// Without X: the monitor's pixels through Qt's own grab of its screen.
+QImage qtGrab(const Monitor& monitor, const QRect& part)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name() != monitor.name || screen->geometry() != monitor.logical)
+            continue;
+        const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        return shot.copy(part.translated(-monitor.device.topLeft()));
+    }
+    return {};
+}
+
+} // namespace
+
+QSize Screen::size() const
+{
+    const Monitors all = monitors();
+    const Monitor* primary = primaryMonitor(all);
+    return primary ? primary->device.size() : QSize();
+}
+
+QImage copyDesktopArea(const QImage& source, const QRect& area, const Monitors& monitors)
 {
     if (area.isEmpty())
         return {};
     QImage result(area.size(), QImage::Format_RGB32);
     result.fill(Qt::black);
     QPainter painter(&result);
-    painter.drawImage(QPoint(0, 0), source, area);
+    for (const Monitor& monitor : monitors) {
+        const QRect part = area & monitor.device & source.rect();
+        if (!part.isEmpty())
+            painter.drawImage(part.topLeft() - area.topLeft(), source, part);
+    }
     return result;
 }
 
-QSize QtScreen::size() const
+Monitors qtMonitors()
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize();
+    return QtScreen().monitors();
+}
+
+Monitors QtScreen::monitors() const
+{
+    const auto x11 = x11Monitors();
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    Monitors monitors;
+    for (const QScreen* screen : QGuiApplication::screens())
+        monitors.push_back({screen->name(), deviceGeometry(*screen, x11), screen->geometry(),
+                            screen->devicePixelRatio(), screen == primary});
+    return monitors;
 }
 
 QImage QtScreen::grab(const QRect& area) const
 {
-    QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || area.isEmpty())
+    if (area.isEmpty())
         return {};
-    // One request to the X server instead of Qt's several round trips and
-    // pixmap copies: the loupe grabs every 150 ms. Only where screen pixels
-    // and Qt's pixels are one.
-    if (screen->devicePixelRatio() == 1.0) {
-        if (std::optional<QImage> direct = grabRootX11(area))
-            return *std::move(direct);
-    }
-    QImage shot = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height())
-                      .toImage()
-                      .convertToFormat(QImage::Format_RGB32);
-    if (shot.size() == area.size())
-        return shot;
-    // Parts of the area off the screen: place what was grabbed, black elsewhere.
-    const QRect onScreen = area.intersected(QRect(QPoint(0, 0), screen->geometry().size()));
     QImage result(area.size(), QImage::Format_RGB32);
     result.fill(Qt::black);
     QPainter painter(&result);
-    painter.drawImage(onScreen.topLeft() - area.topLeft(), shot);
+    for (const Monitor& monitor : monitors()) {
+        const QRect part = area & monitor.device;
+        if (part.isEmpty())
+            continue;
+        const std::optional<QImage> shot = grabRootX11(part);
+        painter.drawImage(part.topLeft() - area.topLeft(), shot ? *shot : qtGrab(monitor, part));
+    }
     return result;
+}
+
+QPoint qtCursorPos(const Monitors& monitors)
+{
+    const QPoint logical = QCursor::pos();
+    const Monitor* monitor = monitorAtLogical(monitors, logical);
+    return monitor ? toDevice(*monitor, logical) : logical;
 }
 
 QPoint QtScreen::cursorPos() const
 {
-    return QCursor::pos();
+    if (const std::optional<QPoint> pointer = x11Pointer())
+        return *pointer;
+    return qtCursorPos(monitors());
+}
+
+Monitors FakeScreen::monitors() const
+{
+    if (!layout.empty())
+        return layout;
+    return {monitorFromDevice(QStringLiteral("fake"), picture.rect(), 1, true)};
 }
 
 QImage FakeScreen::grab(const QRect& area) const
 {
     ++grabs;
-    return copyArea(picture, area);
+    return copyDesktopArea(picture, area, monitors());
 }

@@ -1,48 +1,56 @@
 #pragma once
 
+#include "platform/monitor_layout.h"
+
 #include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
 #include <QString>
 
-// A picture of the whole primary screen, or, when the desktop gave none,
-// the French sentence that tells the user why.
+// A picture of the whole desktop, or, when the desktop gave none, the French
+// sentence that tells the user why.
 struct ScreenShot {
     QImage picture;
     QString error;
 };
 
-// The primary screen as the screen tools see it: its size, a copy of a
-// rectangle of it, and the cursor position, all in screen pixels.
+// The desktop as the screen tools see it, in device pixels (the screen's own
+// pixels, whatever the scale factor): its monitors, a copy of a rectangle of
+// it, and the cursor position.
 class Screen {
 public:
     virtual ~Screen() = default;
-    virtual QSize size() const = 0;
-    // Pixels outside the screen come back black.
+    // Every monitor, in device pixels and in logical coordinates.
+    virtual Monitors monitors() const = 0;
+    // Pixels on no monitor come back black.
     virtual QImage grab(const QRect& area) const = 0;
-    virtual ScreenShot grabScreen() const { return {grab(QRect(QPoint(0, 0), size())), {}}; }
+    // The desktop's bounding rectangle (desktopBounds of the monitors).
+    virtual ScreenShot grabScreen() const { return {grab(desktopBounds(monitors())), {}}; }
     virtual QPoint cursorPos() const = 0;
     // Whether the screen can be read again and again with the pointer
     // followed everywhere, as the loupe needs.
     virtual bool livePicture() const { return true; }
+
+    // The primary monitor's device size.
+    QSize size() const;
 };
 
-// `area` of `source` in a picture of the area's size, black outside it.
-QImage copyArea(const QImage& source, const QRect& area);
-
+// The real desktop: X11 where there is an X display, Qt's screens elsewhere.
 class QtScreen final : public Screen {
 public:
-    QSize size() const override;
+    Monitors monitors() const override;
     QImage grab(const QRect& area) const override;
     QPoint cursorPos() const override;
 };
 
-// A known picture in place of the screen, and a cursor the test moves.
+// A known picture in place of the screen, and a cursor the test moves. The
+// picture is the desktop's device pixels from (0, 0); without a layout of its
+// own it is one monitor of ratio 1.
 class FakeScreen final : public Screen {
 public:
     explicit FakeScreen(QImage picture = {}) : picture(std::move(picture)) {}
-    QSize size() const override { return picture.size(); }
+    Monitors monitors() const override;
     QImage grab(const QRect& area) const override;
     ScreenShot grabScreen() const override
     {
@@ -53,7 +61,17 @@ public:
 
     QImage picture;
     QPoint cursor;
+    Monitors layout;
     QString refusal; // a whole-screen grab fails with this message
     bool live = true;
     mutable int grabs = 0;
 };
+
+// Copies `area` of `source` (whose top-left is the desktop's (0, 0)) into a
+// picture of the area's size; pixels outside `source` or on no monitor are black.
+QImage copyDesktopArea(const QImage& source, const QRect& area, const Monitors& monitors);
+
+// Qt's screens as monitors (device rectangles from the X server where there
+// is one, else from Qt's ratio), and Qt's cursor mapped to device pixels.
+Monitors qtMonitors();
+QPoint qtCursorPos(const Monitors& monitors);

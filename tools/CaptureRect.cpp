@@ -1,6 +1,7 @@
 #include "tools/CaptureRect.h"
 
 #include "platform/dialogs.h"
+#include "platform/monitor_layout.h"
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "tools/marching_ants.h"
@@ -12,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
+#include <QScreen>
+#include <QtMath>
 #include <QTimer>
 #include <algorithm>
 
@@ -49,6 +52,50 @@ void waitWithoutInput(std::chrono::milliseconds delay)
 
 } // namespace
 
+// A window over one monitor besides the form's own: it shows that monitor's
+// part of the snapshot and hands its mouse events to the form.
+class CapturePane final : public QWidget {
+public:
+    explicit CapturePane(TCaptureRectForm* form)
+        : QWidget(form, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+        , m_form(form)
+    {
+        setObjectName(QStringLiteral("CaptureRectPane"));
+        setWindowTitle(form->windowTitle());
+        setCursor(Qt::CrossCursor);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override { m_form->paintPane(this, event->region()); }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        m_form->FormMouseDown(event->button(), m_form->snapshotPoint(this, event->scenePosition()));
+    }
+    void mouseMoveEvent(QMouseEvent* event) override
+    {
+        m_form->FormMouseMove(event->buttons(), m_form->snapshotPoint(this, event->scenePosition()));
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override { m_form->FormMouseUp(event->button()); }
+    void keyPressEvent(QKeyEvent* event) override { event->accept(); }
+
+private:
+    TCaptureRectForm* m_form;
+};
+
+namespace {
+
+// Places a window over a monitor, on the Qt screen there (which sets its ratio).
+void placeOver(QWidget& window, const Monitor& monitor)
+{
+    if (QScreen* screen = QGuiApplication::screenAt(monitor.logical.center()))
+        window.setScreen(screen);
+    window.setGeometry(monitor.logical);
+}
+
+} // namespace
+
 TCaptureRectForm::TCaptureRectForm(const Services& services, QWidget* owner)
     : QDialog(owner, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
 {
@@ -65,17 +112,30 @@ TCaptureRectForm::TCaptureRectForm(const Services& services, QWidget* owner)
 
 void TCaptureRectForm::FormCreate(const Services& services)
 {
-    const QSize screenSize = services.screen ? services.screen->size() : QSize();
-    if (services.screen && !screenSize.isEmpty()) {
+    // One snapshot of the whole desktop, in device pixels; the form covers
+    // the primary monitor and a pane each other monitor.
+    const Monitors monitors = services.screen ? services.screen->monitors() : Monitors();
+    const QRect desktop = desktopBounds(monitors);
+    if (services.screen && !desktop.isEmpty()) {
         ScreenShot shot = services.screen->grabScreen();
         Snapshot = std::move(shot.picture);
         SnapshotError = std::move(shot.error);
     }
-    if (Snapshot.isNull() && !screenSize.isEmpty()) {
-        Snapshot = QImage(screenSize, QImage::Format_RGB32);
+    if (Snapshot.isNull() && !desktop.isEmpty()) {
+        Snapshot = QImage(desktop.size(), QImage::Format_RGB32);
         Snapshot.fill(Qt::black);
     }
-    setGeometry(QRect(QPoint(0, 0), screenSize));
+    const Monitor* primary = primaryMonitor(monitors);
+    m_panes.push_back({this, primary ? primary->device.translated(-desktop.topLeft()) : QRect()});
+    if (primary)
+        placeOver(*this, *primary);
+    for (const Monitor& monitor : monitors) {
+        if (&monitor == primary)
+            continue;
+        auto* pane = new CapturePane(this);
+        placeOver(*pane, monitor);
+        m_panes.push_back({pane, monitor.device.translated(-desktop.topLeft())});
+    }
     DragStartX = DragStartY = DragEndX = DragEndY = 0;
     AntsPhase = kAntsStartPhase;
     Timer1->setInterval(kTimerInterval);
@@ -84,19 +144,59 @@ void TCaptureRectForm::FormCreate(const Services& services)
 
 QPoint TCaptureRectForm::onScreen(QPoint pos) const
 {
-    // Only the primary screen can be selected: a drag held beyond its edge
-    // stops at the edge (the end column and row lie outside the capture).
+    // A drag held beyond the desktop's edge stops at the edge (the end column
+    // and row lie outside the capture).
     return {std::clamp(pos.x(), 0, Snapshot.width()), std::clamp(pos.y(), 0, Snapshot.height())};
+}
+
+const TCaptureRectForm::Pane* TCaptureRectForm::paneOf(const QWidget* window) const
+{
+    for (const Pane& pane : m_panes)
+        if (pane.window == window)
+            return &pane;
+    return nullptr;
+}
+
+QPoint TCaptureRectForm::snapshotPoint(const QWidget* window, QPointF local) const
+{
+    // `local` is the event's position in its window before Qt rounds it for
+    // the widget (the scene position): the device offset divided by the
+    // window's ratio. Multiplying back gives the device pixel exactly, also
+    // while a drag runs onto another monitor.
+    const Pane* pane = paneOf(window);
+    const qreal ratio = window->devicePixelRatioF();
+    const QPoint device(qRound(local.x() * ratio), qRound(local.y() * ratio));
+    return (pane ? pane->device.topLeft() : QPoint()) + device;
+}
+
+void TCaptureRectForm::updateSnapshot(const QRegion& region)
+{
+    for (const Pane& pane : m_panes) {
+        const qreal ratio = pane.window->devicePixelRatioF();
+        const QSize extent = pane.device.size().expandedTo(
+            QSize(qCeil(pane.window->width() * ratio), qCeil(pane.window->height() * ratio)));
+        const QRegion part = (region & QRect(pane.device.topLeft(), extent)).translated(-pane.device.topLeft());
+        if (part.isEmpty())
+            continue;
+        if (ratio == 1) {
+            pane.window->update(part);
+            continue;
+        }
+        QRegion logical;
+        for (const QRect& rect : part)
+            logical += logicalCover(rect, ratio);
+        pane.window->update(logical);
+    }
 }
 
 void TCaptureRectForm::EraseBand()
 {
-    update(antsEraseFrame(dragStart(), dragEnd()));
+    updateSnapshot(antsEraseFrame(dragStart(), dragEnd()));
 }
 
 void TCaptureRectForm::DrawBand()
 {
-    update(antsBandRegion(dragStart(), dragEnd()));
+    updateSnapshot(antsBandRegion(dragStart(), dragEnd()));
 }
 
 void TCaptureRectForm::FormMouseDown(Qt::MouseButton, QPoint pos)
@@ -139,8 +239,31 @@ void TCaptureRectForm::Timer1Timer()
 
 void TCaptureRectForm::paintEvent(QPaintEvent* event)
 {
-    QPainter painter(this);
-    const QRegion& region = event->region();
+    paintPane(this, event->region());
+}
+
+void TCaptureRectForm::paintPane(QWidget* window, const QRegion& logical)
+{
+    const Pane* pane = paneOf(window);
+    if (!pane)
+        return;
+    // Painted in device pixels, one snapshot pixel on one screen pixel.
+    QPainter painter(window);
+    const qreal ratio = window->devicePixelRatioF();
+    QRegion region;
+    if (ratio == 1) {
+        region = logical.translated(pane->device.topLeft());
+    } else {
+        for (const QRect& rect : logical)
+            region += deviceCover(rect, ratio).translated(pane->device.topLeft());
+        painter.scale(1 / ratio, 1 / ratio);
+    }
+    painter.translate(-pane->device.topLeft());
+    paintSnapshot(painter, region);
+}
+
+void TCaptureRectForm::paintSnapshot(QPainter& painter, const QRegion& region) const
+{
     // The outline covers its own pixels: the snapshot goes only around it.
     const QRegion background = region - antsBandRegion(dragStart(), dragEnd());
     const QRect pictureRect = Snapshot.rect();
@@ -171,14 +294,33 @@ void TCaptureRectForm::paintEvent(QPaintEvent* event)
     }
 }
 
+void TCaptureRectForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    for (const Pane& pane : m_panes) {
+        if (pane.window == this)
+            continue;
+        pane.window->setWindowState(windowState());
+        pane.window->show();
+    }
+}
+
+void TCaptureRectForm::hideEvent(QHideEvent* event)
+{
+    for (const Pane& pane : m_panes)
+        if (pane.window != this)
+            pane.window->hide();
+    QDialog::hideEvent(event);
+}
+
 void TCaptureRectForm::mousePressEvent(QMouseEvent* event)
 {
-    FormMouseDown(event->button(), event->position().toPoint());
+    FormMouseDown(event->button(), snapshotPoint(this, event->scenePosition()));
 }
 
 void TCaptureRectForm::mouseMoveEvent(QMouseEvent* event)
 {
-    FormMouseMove(event->buttons(), event->position().toPoint());
+    FormMouseMove(event->buttons(), snapshotPoint(this, event->scenePosition()));
 }
 
 void TCaptureRectForm::mouseReleaseEvent(QMouseEvent* event)

@@ -24,7 +24,7 @@ void TRotatingImage::clearPicture()
 void TRotatingImage::drawOnCanvas(const std::function<void(QPainter&)>& draw)
 {
     if (m_picture.isNull()) {
-        m_picture = QImage(size(), QImage::Format_RGB32);
+        m_picture = QImage(canvasSize(), QImage::Format_RGB32);
         m_picture.fill(Qt::white);
     }
     {
@@ -32,6 +32,12 @@ void TRotatingImage::drawOnCanvas(const std::function<void(QPainter&)>& draw)
         draw(painter);
     }
     rebuild();
+}
+
+QSize TRotatingImage::canvasSize() const
+{
+    const qreal ratio = devicePixelRatioF();
+    return QSize(qRound(width() * ratio), qRound(height() * ratio));
 }
 
 void TRotatingImage::setAngle(double degrees)
@@ -69,9 +75,14 @@ void TRotatingImage::paintEvent(QPaintEvent*)
 {
     if (m_rotated.isNull())
         return;
+    // Drawn in device pixels: one picture pixel on one screen pixel.
     QPainter painter(this);
+    const qreal ratio = devicePixelRatioF();
+    painter.scale(1 / ratio, 1 / ratio);
     QPoint origin(0, 0);
-    if (m_center)
-        origin = QPoint((width() - m_rotated.width()) / 2, (height() - m_rotated.height()) / 2);
+    if (m_center) {
+        const QSize canvas = canvasSize();
+        origin = QPoint((canvas.width() - m_rotated.width()) / 2, (canvas.height() - m_rotated.height()) / 2);
+    }
     painter.drawImage(origin, m_rotated);
 }

@@ -11,7 +11,8 @@ class QPainter;
 // An image view that paints its picture turned counter-clockwise by Angle
 // about the picture's centre, on a square of its own colour (see rotation.h).
 // With Center the square is centred in the view, else at its top-left; the
-// picture is never scaled.
+// picture is never scaled: its pixels are the screen's device pixels, one for
+// one, whatever the scale factor.
 class TRotatingImage : public QWidget {
     Q_OBJECT
 
@@ -21,8 +22,11 @@ public:
     const QImage& Picture() const { return m_picture; }
     void setPicture(const QImage& picture);
     void clearPicture();
-    // Draws on the picture; an empty picture first becomes a blank bitmap of the view's size.
+    // Draws on the picture; an empty picture first becomes a blank bitmap of
+    // the view's size in device pixels.
     void drawOnCanvas(const std::function<void(QPainter&)>& draw);
+    // The view's size in device pixels.
+    QSize canvasSize() const;
 
     double Angle() const { return m_angle; }
     void setAngle(double degrees);

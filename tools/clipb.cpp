@@ -2,6 +2,7 @@
 
 #include "platform/dialogs.h"
 #include "platform/errors.h"
+#include "platform/monitor_layout.h"
 #include "platform/screen.h"
 #include "platform/services.h"
 #include "tools/clipb_size.h"
@@ -76,8 +77,12 @@ void Tclp::loadClipboardPicture()
         Image1->clear();
         return;
     }
-    Image1->setPixmap(QPixmap::fromImage(picture));
-    Image1->resize(picture.size());
+    // Shown pixel for pixel: the picture's pixels are device pixels.
+    const qreal ratio = devicePixelRatioF();
+    QPixmap pixmap = QPixmap::fromImage(picture);
+    pixmap.setDevicePixelRatio(ratio);
+    Image1->setPixmap(pixmap);
+    Image1->resize(logicalCover(picture.rect(), ratio).size());
 }
 
 void Tclp::FormShow()
@@ -89,9 +94,11 @@ void Tclp::FormShow()
         return;
     m_fittedFrame = frame;
     setFixedSize(clpClientSize(Image1->size(), frame));
-    const QSize screen = m_screen ? m_screen->size() : this->screen()->geometry().size();
+    const Monitors monitors = m_screen ? m_screen->monitors() : Monitors();
+    const Monitor* primary = primaryMonitor(monitors);
+    const QRect screen = primary ? primary->logical : this->screen()->geometry();
     const QSize outer = size() + frame;
-    move((screen.width() - outer.width()) / 2, (screen.height() - outer.height()) / 2);
+    move(screen.x() + (screen.width() - outer.width()) / 2, screen.y() + (screen.height() - outer.height()) / 2);
 }
 
 void Tclp::SpeedButton1Click()

@@ -207,10 +207,11 @@ void Tloupe::closeEvent(QCloseEvent* event)
 
 void Tloupe::Timer1Timer()
 {
+    // Cursor, window and square in device pixels: the screen's own pixels.
     const QPoint cursor = m_screen.cursorPos();
     if (cursor == LastCursorPos)
         return;
-    if (cursorOverWindow(cursor, frameGeometry())) {
+    if (cursorOverWindow(cursor, deviceRect(m_screen.monitors(), frameGeometry()))) {
         Animate1->show();
         Animate1->setActive(true);
         return;
@@ -218,20 +219,27 @@ void Tloupe::Timer1Timer()
     Animate1->hide();
     Animate1->setActive(false);
 
-    // Before the first step there is no picture and nothing is captured.
-    const int side = loupeSide(Image1->Picture().width(), SlideBar1->Position());
+    // Before the first step there is no picture and nothing is captured. The
+    // picture fills the view's device pixels, Position of them per screen pixel.
+    const int width = Image1->Picture().isNull() ? 0 : Image1->canvasSize().width();
+    const int side = loupeSide(width, SlideBar1->Position());
     Image1->clearPicture();
     const QImage square = side > 0 ? GrabScreenSquare(side) : QImage();
     Image1->drawOnCanvas([&](QPainter& painter) {
         if (!square.isNull())
-            painter.drawImage(0, 0, enlargeBlocks(square, Image1->size()));
+            painter.drawImage(0, 0, enlargeBlocks(square, Image1->canvasSize()));
     });
     LastCursorPos = m_screen.cursorPos();
 }
 
 QImage Tloupe::GrabScreenSquare(int Side) const
 {
-    return m_screen.grab(loupeSquare(m_screen.cursorPos(), m_screen.size(), Side));
+    // The square stays on the monitor under the cursor.
+    const QPoint cursor = m_screen.cursorPos();
+    const Monitors monitors = m_screen.monitors();
+    const Monitor* monitor = monitorAtDevice(monitors, cursor);
+    const QRect area = monitor ? monitor->device : QRect(QPoint(0, 0), m_screen.size());
+    return m_screen.grab(loupeSquare(cursor, area, Side));
 }
 
 void Tloupe::SpeedButton1Click()

@@ -1,5 +1,7 @@
 #include "tools/loupe_square.h"
 
+#include "platform/monitor_layout.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -10,11 +12,9 @@ std::uint16_t loupeSide(int pictureWidth, int zoom)
     return static_cast<std::uint16_t>(pictureWidth / zoom);
 }
 
-QRect loupeSquare(QPoint cursor, QSize screen, int side)
+QRect loupeSquare(QPoint cursor, const QRect& monitor, int side)
 {
-    const int x = std::max(0, std::min(cursor.x(), screen.width() - side));
-    const int y = std::max(0, std::min(cursor.y(), screen.height() - side));
-    return QRect(x, y, side, side);
+    return keptInside(QRect(cursor, QSize(side, side)), monitor);
 }
 
 bool cursorOverWindow(QPoint cursor, const QRect& frame)

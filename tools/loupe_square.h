@@ -11,9 +11,9 @@
 std::uint16_t loupeSide(int pictureWidth, int zoom);
 
 // The square of `side` whose top-left is the cursor, pushed back inside the
-// screen at the right and bottom (and at the left and top for a cursor off
-// the primary screen).
-QRect loupeSquare(QPoint cursor, QSize screen, int side);
+// monitor (device pixels) at the right and bottom, and at the left and top for
+// a cursor off that monitor.
+QRect loupeSquare(QPoint cursor, const QRect& monitor, int side);
 
 // True when the cursor is over the window's outer rectangle: its leftmost
 // column and top row count as outside, its rightmost column and bottom row inside.

@@ -16,15 +16,15 @@ constexpr std::chrono::seconds kPortalTimeout{30};
 
 } // namespace
 
-QSize PortalScreen::size() const
+Monitors PortalScreen::monitors() const
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry().size() : QSize();
+    return qtMonitors();
 }
 
 QImage PortalScreen::grab(const QRect& area) const
 {
-    return copyArea(grabScreen().picture, area);
+    const Monitors all = monitors();
+    return copyDesktopArea(grabScreen().picture, area, all);
 }
 
 ScreenShot PortalScreen::grabScreen() const
@@ -45,14 +45,15 @@ ScreenShot PortalScreen::grabScreen() const
     QImage picture(file);
     if (picture.isNull())
         return {{}, QStringLiteral("La capture d'écran a échoué : l'image « %1 » est illisible.").arg(file)};
-    // The portal gives device pixels; the screen tools count in screen pixels.
-    const QSize screenSize = size();
-    if (!screenSize.isEmpty() && picture.size() != screenSize)
-        picture = picture.scaled(screenSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The portal gives the desktop's device pixels, as the screen tools count
+    // them; a picture of another size is brought to the desktop's.
+    const QSize desktop = desktopBounds(monitors()).size();
+    if (!desktop.isEmpty() && picture.size() != desktop)
+        picture = picture.scaled(desktop, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return {picture.convertToFormat(QImage::Format_RGB32), {}};
 }
 
 QPoint PortalScreen::cursorPos() const
 {
-    return QCursor::pos();
+    return qtCursorPos(monitors());
 }

@@ -8,7 +8,7 @@
 // screen cannot be followed live.
 class PortalScreen final : public Screen {
 public:
-    QSize size() const override;
+    Monitors monitors() const override;
     QImage grab(const QRect& area) const override;
     ScreenShot grabScreen() const override;
     QPoint cursorPos() const override;

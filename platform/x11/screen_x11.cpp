@@ -1,18 +1,24 @@
 #include "platform/x11/screen_x11.h"
 
 #include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
 
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <utility>
 
 namespace {
 
 struct FreeDeleter {
     void operator()(void* p) const { std::free(p); }
 };
+template <typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
 
 // True when the root's pixels come as 32-bit little-endian 0x..RRGGBB words,
 // rows without padding: the layout of QImage::Format_RGB32.
@@ -36,14 +42,42 @@ bool rootIsRgb32(const xcb_setup_t* setup, const xcb_screen_t* screen)
     return false;
 }
 
+
+xcb_connection_t* x11Connection()
+{
+    if (!qGuiApp)
+        return nullptr;
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+const xcb_screen_t* rootScreen(xcb_connection_t* c)
+{
+    const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    return it.rem > 0 ? it.data : nullptr;
+}
+
+// Atom names never change, and the loupe asks for the monitors at every step.
+QString atomName(xcb_connection_t* c, xcb_atom_t atom)
+{
+    static std::map<std::pair<xcb_connection_t*, xcb_atom_t>, QString> known;
+    if (const auto it = known.find({c, atom}); it != known.end())
+        return it->second;
+    const Reply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
+    if (!reply)
+        return {};
+    const QString name = QString::fromUtf8(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+    known.emplace(std::pair(c, atom), name);
+    return name;
+}
+
 } // namespace
 
 std::optional<QImage> grabRootX11(const QRect& area)
 {
-    auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || area.isEmpty())
+    xcb_connection_t* c = x11Connection();
+    if (!c || area.isEmpty())
         return std::nullopt;
-    xcb_connection_t* c = x11->connection();
     const xcb_setup_t* setup = xcb_get_setup(c);
     const xcb_screen_iterator_t roots = xcb_setup_roots_iterator(setup);
     if (roots.rem != 1 || !rootIsRgb32(setup, roots.data))
@@ -73,4 +107,52 @@ std::optional<QImage> grabRootX11(const QRect& area)
             line[x] |= 0xff000000u;
     }
     return image;
+}
+
+std::optional<std::vector<X11Monitor>> x11Monitors()
+{
+    xcb_connection_t* c = x11Connection();
+    const xcb_screen_t* screen = c ? rootScreen(c) : nullptr;
+    if (!screen)
+        return std::nullopt;
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    if (!randr || !randr->present)
+        return std::nullopt;
+    // The version does not change while connected: asked once per connection.
+    static std::map<xcb_connection_t*, bool> monitorsKnown;
+    auto known = monitorsKnown.find(c);
+    if (known == monitorsKnown.end()) {
+        const Reply<xcb_randr_query_version_reply_t> version(
+            xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+        const bool atLeast15 = version
+            && (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 5));
+        known = monitorsKnown.emplace(c, atLeast15).first;
+    }
+    if (!known->second)
+        return std::nullopt;
+    const Reply<xcb_randr_get_monitors_reply_t> reply(
+        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, screen->root, 1), nullptr));
+    if (!reply)
+        return std::nullopt;
+    std::vector<X11Monitor> monitors;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
+        const xcb_randr_monitor_info_t* m = it.data;
+        monitors.push_back({atomName(c, m->name), QRect(m->x, m->y, m->width, m->height), m->primary != 0});
+    }
+    if (monitors.empty())
+        return std::nullopt;
+    return monitors;
+}
+
+std::optional<QPoint> x11Pointer()
+{
+    xcb_connection_t* c = x11Connection();
+    const xcb_screen_t* screen = c ? rootScreen(c) : nullptr;
+    if (!screen)
+        return std::nullopt;
+    const Reply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr));
+    if (!reply || !reply->same_screen)
+        return std::nullopt;
+    return QPoint(reply->root_x, reply->root_y);
 }

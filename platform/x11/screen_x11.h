@@ -1,11 +1,28 @@
 #pragma once
 
 #include <QImage>
+#include <QPoint>
 #include <QRect>
+#include <QString>
 
 #include <optional>
+#include <vector>
 
 // A rectangle of the X root window read in one request, for the common case:
 // a single screen of 24-bit true colour and a rectangle inside it. Nothing
 // (so the caller takes the general way) in every other case, or without X.
 std::optional<QImage> grabRootX11(const QRect& area);
+
+// What the X server itself says of the desktop, in its root window's pixels
+// (device pixels). Nothing where there is no X display or the server cannot
+// say; the Screen service then asks Qt instead.
+struct X11Monitor {
+    QString name;
+    QRect device;
+    bool primary = false;
+};
+
+// The monitors RandR 1.5 reports (physical or set with xrandr --setmonitor).
+std::optional<std::vector<X11Monitor>> x11Monitors();
+// The pointer on the root window.
+std::optional<QPoint> x11Pointer();

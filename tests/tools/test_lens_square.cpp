@@ -15,7 +15,7 @@ TEST(LoupeSquare, SideFollowsTheZoom)
 
 TEST(LoupeSquare, SquareIsPushedBackInsideTheScreen)
 {
-    const QSize screen(1024, 768);
+    const QRect screen(0, 0, 1024, 768);
     struct Row {
         QPoint cursor;
         int side;

@@ -44,9 +44,12 @@ wait_until() {
 # never resets (a reset as the last client leaves refuses the next one).
 # With X11_WM=icewm a window manager runs on it too (frames, focus, placement;
 # its task bar hosts the notification area); otherwise the server is bare.
+# XVFB_SCREEN sets its size (default 640x480x24); XVFB_ARGS adds options.
 start_xvfb() {
     local n=
-    Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${XVFB_SCREEN:-640x480x24}" 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+    # shellcheck disable=SC2086
+    Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${XVFB_SCREEN:-640x480x24}" ${XVFB_ARGS:-} \
+        3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     for _ in $(seq 200); do
         n=$(tr -dc 0-9 <"$work/display" 2>/dev/null)

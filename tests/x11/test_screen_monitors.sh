@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The screen tools on three monitors of different sizes: "gauche" at the
+# left and lower down, "centre" (the primary) at the top, "bas" under it,
+# set up as RandR monitors on an X.org server with the dummy driver. The
+# coordinate-coded picture covers the root window; the holes of the
+# desktop (on no monitor) are at its top left and bottom left.
+# FACTORS, if given, are the monitors' scale factors ("gauche=1,centre=2,bas=1.5").
+# Usage: test_screen_monitors.sh PROBE COORD_CHECK CLOSE_REQUEST [FACTORS]
+set -u
+
+probe=${1:?usage: test_screen_monitors.sh PROBE COORD_CHECK CLOSE_REQUEST [FACTORS]}
+coord_check=${2:?} close_request=${3:?} factors=${4:-}
+
+source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/screen_coords.sh"
+require Xorg xrandr xdotool xwininfo xclip display import identify
+[[ -e /usr/lib/xorg/modules/drivers/dummy_drv.so ]] || { echo "SKIP: the X.org dummy driver is not installed"; exit 77; }
+
+width=1440 height=960
+holes="0,0,600,120;0,600,600,360"
+
+# An X.org server of our own on a free display, its one output as large as
+# the desktop; it keeps the monitors set with xrandr (no reset).
+cat >"$work/xorg.conf" <<CONF
+Section "ServerFlags"
+    Option "AutoAddDevices" "false"
+    Option "AutoAddGPU" "false"
+    Option "DontVTSwitch" "true"
+EndSection
+Section "Device"
+    Identifier "dummy"
+    Driver "dummy"
+    VideoRam 32768
+EndSection
+Section "Monitor"
+    Identifier "monitor"
+    HorizSync 1.0 - 1000.0
+    VertRefresh 1.0 - 200.0
+    Modeline "desktop" 60.0 $width $((width + 8)) $((width + 40)) $((width + 80)) $height $((height + 3)) $((height + 10)) $((height + 50))
+EndSection
+Section "Screen"
+    Identifier "screen"
+    Device "dummy"
+    Monitor "monitor"
+    DefaultDepth 24
+    SubSection "Display"
+        Depth 24
+        Modes "desktop"
+        Virtual $width $height
+    EndSubSection
+EndSection
+CONF
+Xorg -config "$work/xorg.conf" -configdir "$work/none" -logfile "$work/xorg.log" -nolisten tcp \
+    -novtswitch -sharevts -noreset -displayfd 3 3>"$work/display" >"$work/xorg.out" 2>&1 &
+xvfb_pid=$!
+n=
+for _ in $(seq 200); do
+    n=$(tr -dc 0-9 <"$work/display" 2>/dev/null)
+    [[ -n $n ]] && break
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+done
+[[ -n $n ]] || fail "X.org with the dummy driver did not start"
+export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
+wait_until xdotool getmouselocation >/dev/null 2>&1 || fail "X.org on $DISPLAY does not answer"
+output=$(xrandr | awk '/ connected/ {print $1; exit}')
+xrandr --setmonitor centre 840/210x600/150+600+0 "$output" >/dev/null || fail "xrandr refused the monitor centre"
+xrandr --setmonitor gauche 600/150x480/120+0+120 none >/dev/null || fail "xrandr refused the monitor gauche"
+xrandr --setmonitor bas 540/135x360/90+600+600 none >/dev/null || fail "xrandr refused the monitor bas"
+[[ $(xrandr --listmonitors | head -1) == "Monitors: 3" ]] || fail "the server does not list three monitors"
+[[ -n $factors ]] && export QT_SCREEN_SCALE_FACTORS=${factors//,/;}
+
+show_coord_picture "$width" "$height"
+start_tools
+
+# From "gauche" onto "centre"; then from "gauche" onto "bas" across the
+# hole at the bottom left, which comes out black.
+check_capture 571 301 677 409 "$holes"
+check_capture 553 541 651 687 "$holes"
+
+# The square stays on the monitor under the cursor: at the right edge of
+# "gauche", on the bottom row of "centre" (not onto "bas" under it), at the
+# bottom-right corner of "bas".
+open_loupe 2
+check_loupe 599 300 $((600 - side)) 300
+check_loupe 1300 599 1300 $((600 - side))
+check_loupe 1139 959 $((1140 - side)) $((960 - side))
+
+echo "PASS (${factors:-ratio 1}): capture across monitors, viewer, loupe square on the monitor under the cursor"
