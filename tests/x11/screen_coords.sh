@@ -69,14 +69,16 @@ check_capture() {
 # ($view_x, $view_y), its side in device pixels ($view) and the screen pixels
 # it shows ($side), from the window's device width against its logical 217.
 open_loupe() {
-    local zoom=$1 lx ly lw
+    local zoom=$1 lx ly lh
     echo "loupe $zoom" >&5
     expect tools loupe 1
     wait_for_window Loupe
     loupe_id=$(top_windows Loupe)
-    read -r lx ly lw _ < <(id_geometry "$loupe_id")
-    read -r view_x view_y view < <(awk -v x="$lx" -v y="$ly" -v w="$lw" \
-        'BEGIN { r = w / 217; printf "%d %d %d\n", x + int(8 * r + 0.5), y + int(8 * r + 0.5), int(200 * r + 0.5) }')
+    # The ratio comes from the designed height (288): the width grows when
+    # the captions need it.
+    read -r lx ly _ lh < <(id_geometry "$loupe_id")
+    read -r view_x view_y view < <(awk -v x="$lx" -v y="$ly" -v h="$lh" \
+        'BEGIN { r = h / 288; printf "%d %d %d\n", x + int(8 * r + 0.5), y + int(8 * r + 0.5), int(200 * r + 0.5) }')
     side=$((view / zoom))
 }
 
