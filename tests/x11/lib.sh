@@ -38,6 +38,22 @@ wait_until() {
     return 1
 }
 
+# use_displayfd_server NAME: once the server $xvfb_pid has written its
+# display number to $work/display (-displayfd 3), DISPLAY names it and the
+# server answers.
+use_displayfd_server() {
+    local n=
+    for _ in $(seq 200); do
+        n=$(tr -dc 0-9 <"$work/display" 2>/dev/null)
+        [[ -n $n ]] && break
+        kill -0 "$xvfb_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    [[ -n $n ]] || fail "$1 did not start"
+    export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
+    wait_until xdotool getmouselocation >/dev/null 2>&1 || fail "$1 on $DISPLAY does not answer"
+}
+
 # An Xvfb of our own. It picks a free display itself (-displayfd) and tells
 # us which only once it holds both the lock and the sockets, so runs side by
 # side, or a server still shutting down, never share a display number. It
@@ -46,21 +62,11 @@ wait_until() {
 # its task bar hosts the notification area); otherwise the server is bare.
 # XVFB_SCREEN sets its size (default 640x480x24); XVFB_ARGS adds options.
 start_xvfb() {
-    local n=
     # shellcheck disable=SC2086
     Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${XVFB_SCREEN:-640x480x24}" ${XVFB_ARGS:-} \
         3>"$work/display" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
-    for _ in $(seq 200); do
-        n=$(tr -dc 0-9 <"$work/display" 2>/dev/null)
-        [[ -n $n ]] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    [[ -n $n ]] || fail "Xvfb did not start"
-    export DISPLAY=":$n"
-    wait_until xdotool getmouselocation >/dev/null 2>&1 || fail "Xvfb on $DISPLAY does not answer"
-    export QT_QPA_PLATFORM=xcb
+    use_displayfd_server Xvfb
     [[ ${X11_WM:-} == icewm ]] && start_icewm
     return 0
 }

@@ -53,16 +53,7 @@ CONF
 Xorg -config "$work/xorg.conf" -configdir "$work/none" -logfile "$work/xorg.log" -nolisten tcp \
     -novtswitch -sharevts -noreset -displayfd 3 3>"$work/display" >"$work/xorg.out" 2>&1 &
 xvfb_pid=$!
-n=
-for _ in $(seq 200); do
-    n=$(tr -dc 0-9 <"$work/display" 2>/dev/null)
-    [[ -n $n ]] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.05
-done
-[[ -n $n ]] || fail "X.org with the dummy driver did not start"
-export DISPLAY=":$n" QT_QPA_PLATFORM=xcb
-wait_until xdotool getmouselocation >/dev/null 2>&1 || fail "X.org on $DISPLAY does not answer"
+use_displayfd_server "X.org with the dummy driver"
 output=$(xrandr | awk '/ connected/ {print $1; exit}')
 xrandr --setmonitor centre 840/210x600/150+600+0 "$output" >/dev/null || fail "xrandr refused the monitor centre"
 xrandr --setmonitor gauche 600/150x480/120+0+120 none >/dev/null || fail "xrandr refused the monitor gauche"
