@@ -81,12 +81,25 @@ Monitors QtScreen::monitors() const
 
 QImage QtScreen::grab(const QRect& area) const
 {
+    return grabOn(monitors(), area);
+}
+
+QImage QtScreen::grabOn(const Monitors& monitors, const QRect& area) const
+{
     if (area.isEmpty())
         return {};
+    // An area on one monitor is the root's pixels as they are, read at once.
+    for (const Monitor& monitor : monitors) {
+        if (monitor.device.contains(area)) {
+            if (std::optional<QImage> shot = grabRootX11(area))
+                return *std::move(shot);
+            break;
+        }
+    }
     QImage result(area.size(), QImage::Format_RGB32);
     result.fill(Qt::black);
     QPainter painter(&result);
-    for (const Monitor& monitor : monitors()) {
+    for (const Monitor& monitor : monitors) {
         const QRect part = area & monitor.device;
         if (part.isEmpty())
             continue;

@@ -25,6 +25,13 @@ public:
     virtual Monitors monitors() const = 0;
     // Pixels on no monitor come back black.
     virtual QImage grab(const QRect& area) const = 0;
+    // The same, given the monitors the caller has just read: they are not
+    // asked for again.
+    virtual QImage grabOn(const Monitors& monitors, const QRect& area) const
+    {
+        (void)monitors;
+        return grab(area);
+    }
     // The desktop's bounding rectangle (desktopBounds of the monitors).
     virtual ScreenShot grabScreen() const { return {grab(desktopBounds(monitors())), {}}; }
     virtual QPoint cursorPos() const = 0;
@@ -41,6 +48,7 @@ class QtScreen final : public Screen {
 public:
     Monitors monitors() const override;
     QImage grab(const QRect& area) const override;
+    QImage grabOn(const Monitors& monitors, const QRect& area) const override;
     QPoint cursorPos() const override;
 };
 

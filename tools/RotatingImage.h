@@ -25,6 +25,10 @@ public:
     // Draws on the picture; an empty picture first becomes a blank bitmap of
     // the view's size in device pixels.
     void drawOnCanvas(const std::function<void(QPainter&)>& draw);
+    // Replaces the picture with an RGB32 one of the view's size in device
+    // pixels that `fill` sets whole; its buffer is reused from call to call
+    // where no one else holds it.
+    void refillCanvas(const std::function<void(QImage&)>& fill);
     // The view's size in device pixels.
     QSize canvasSize() const;
 
@@ -36,16 +40,24 @@ public:
     void setColor(TColor color);
 
     // What the view shows: the turned picture on its square, or nothing.
-    const QImage& rotatedImage() const { return m_rotated; }
+    const QImage& rotatedImage() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void rebuild();
+    QPoint squareOrigin(int side) const;
+    QPoint pictureOrigin() const;
+    bool pictureAsItIs() const;
+    bool coversView() const;
+    void updateOpacity();
 
     QImage m_picture;
-    QImage m_rotated;
+    // Turned on demand: at angle 0 a picture that fills the view is shown as it is.
+    mutable QImage m_rotated;
+    mutable bool m_rotatedStale = false;
     double m_angle = 0;
     bool m_center = false;
     TColor m_color = clBtnFace;

@@ -208,10 +208,12 @@ void Tloupe::closeEvent(QCloseEvent* event)
 void Tloupe::Timer1Timer()
 {
     // Cursor, window and square in device pixels: the screen's own pixels.
+    // The cursor is read once: the picture and LastCursorPos tell the same place.
     const QPoint cursor = m_screen.cursorPos();
     if (cursor == LastCursorPos)
         return;
-    if (cursorOverWindow(cursor, deviceRect(m_screen.monitors(), frameGeometry()))) {
+    const Monitors monitors = m_screen.monitors();
+    if (cursorOverWindow(cursor, deviceRect(monitors, frameGeometry()))) {
         Animate1->show();
         Animate1->setActive(true);
         return;
@@ -223,23 +225,23 @@ void Tloupe::Timer1Timer()
     // picture fills the view's device pixels, Position of them per screen pixel.
     const int width = Image1->Picture().isNull() ? 0 : Image1->canvasSize().width();
     const int side = loupeSide(width, SlideBar1->Position());
-    Image1->clearPicture();
-    const QImage square = side > 0 ? GrabScreenSquare(side) : QImage();
-    Image1->drawOnCanvas([&](QPainter& painter) {
-        if (!square.isNull())
-            painter.drawImage(0, 0, enlargeBlocks(square, Image1->canvasSize()));
+    const QImage square = side > 0 ? GrabScreenSquare(cursor, monitors, side) : QImage();
+    Image1->refillCanvas([&square](QImage& canvas) {
+        if (square.isNull())
+            canvas.fill(Qt::white);
+        else
+            enlargeBlocksInto(square, canvas);
     });
-    LastCursorPos = m_screen.cursorPos();
+    LastCursorPos = cursor;
 }
 
-QImage Tloupe::GrabScreenSquare(int Side) const
+QImage Tloupe::GrabScreenSquare(QPoint cursor, const Monitors& monitors, int Side) const
 {
     // The square stays on the monitor under the cursor.
-    const QPoint cursor = m_screen.cursorPos();
-    const Monitors monitors = m_screen.monitors();
     const Monitor* monitor = monitorAtDevice(monitors, cursor);
-    const QRect area = monitor ? monitor->device : QRect(QPoint(0, 0), m_screen.size());
-    return m_screen.grab(loupeSquare(cursor, area, Side));
+    const Monitor* primary = primaryMonitor(monitors);
+    const QRect area = monitor ? monitor->device : QRect(QPoint(0, 0), primary ? primary->device.size() : QSize());
+    return m_screen.grabOn(monitors, loupeSquare(cursor, area, Side));
 }
 
 void Tloupe::SpeedButton1Click()

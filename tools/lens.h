@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/dialogs.h"
+#include "platform/monitor_layout.h"
 
 #include <QImage>
 #include <QPoint>
@@ -61,7 +62,7 @@ protected:
 
 private:
     void fitCaptions();
-    QImage GrabScreenSquare(int Side) const;
+    QImage GrabScreenSquare(QPoint cursor, const Monitors& monitors, int Side) const;
     void setStayOnTop(bool onTop);
     bool savePicture(const QString& path, int filterIndex) const;
 

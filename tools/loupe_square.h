@@ -22,3 +22,6 @@ bool cursorOverWindow(QPoint cursor, const QRect& frame);
 // `square` enlarged to `target` by repeating pixels: target pixel x takes
 // source pixel x * side / target (no smoothing).
 QImage enlargeBlocks(const QImage& square, QSize target);
+// The same into `target`'s own pixels (an RGB32 image, its size the target),
+// reusing its buffer where no one else shares it.
+void enlargeBlocksInto(const QImage& square, QImage& target);

@@ -6,6 +6,8 @@
 #include "tools/FindFileAnimation.h"
 #include "tools/RotatingImage.h"
 #include "tools/caption_row.h"
+#include "tools/loupe_square.h"
+#include "tools/rotation.h"
 #include "support/test_util.h"
 
 #include <QApplication>
@@ -194,6 +196,31 @@ TEST_F(LoupeTest, ViewShowsTheSquareAtTheCursorBlockByBlock)
                 ASSERT_EQ(picture().pixel(x, y),
                           screenColor(row.origin.x() + x / row.block, row.origin.y() + y / row.block))
                     << "zoom " << row.zoom << " at " << x << "," << y;
+    }
+}
+
+// After a step the view shows, pixel for pixel, what the general way gives:
+// the square at the cursor enlarged to the view, turned on a square of the
+// view's colour, centred; at every zoom, at angles that take the picture as
+// it is or turn it, with the cursor anywhere, edges and corners included.
+TEST_F(LoupeTest, ViewShowsTheGeneralWaysPictureAtEveryZoomAngleAndPlace)
+{
+    const QPoint cursors[] = {{0, 0}, {517, 301}, {1023, 767}, {1010, 5}, {3, 760}};
+    for (const int angle : {0, 30, 90, 180}) {
+        loupe.SpinEdit1->setValue(angle);
+        for (int zoom = 1; zoom <= 10; ++zoom) {
+            for (const QPoint cursor : cursors) {
+                drawAt(cursor, zoom);
+                const QRect square = loupeSquare(cursor, screen.picture.rect(), loupeSide(200, zoom));
+                const QImage enlarged = enlargeBlocks(screen.picture.copy(square), QSize(200, 200));
+                const QImage turned = rotatePicture(enlarged, angle, toQColor(clBtnFace));
+                const int margin = (turned.width() - 200) / 2;
+                const QImage shown = loupe.Image1->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                ASSERT_EQ(picture(), enlarged) << "zoom " << zoom << " at " << cursor.x() << "," << cursor.y();
+                ASSERT_EQ(shown, turned.copy(margin, margin, 200, 200))
+                    << "zoom " << zoom << ", " << angle << " degrees, at " << cursor.x() << "," << cursor.y();
+            }
+        }
     }
 }
 

@@ -79,4 +79,35 @@ TEST(LoupeSquare, EnlargementRepeatsEachPixelInOrder)
     EXPECT_TRUE(enlargeBlocks(QImage(), QSize(200, 200)).isNull());
 }
 
+// Into an image of its own, rows of one block copied from the one above:
+// every pixel is still the source pixel at x * side / target, at every
+// zoom of every view size (scale factors 1, 1.5, 2 and an odd one), and a
+// copy someone kept of the target is left as it was.
+TEST(LoupeSquare, EnlargingIntoAnImageGivesEveryPixelItsSourcePixel)
+{
+    const QSize targets[] = {{200, 200}, {300, 300}, {400, 400}, {201, 199}};
+    for (const QSize target : targets) {
+        QImage into(target, QImage::Format_RGB32);
+        into.fill(Qt::magenta);
+        for (int zoom = 1; zoom <= 10; ++zoom) {
+            const QSize side(loupeSide(target.width(), zoom), loupeSide(target.height(), zoom));
+            QImage square(side, QImage::Format_RGB32);
+            for (int y = 0; y < side.height(); ++y)
+                for (int x = 0; x < side.width(); ++x)
+                    square.setPixel(x, y, qRgb(x, y, zoom));
+            const QImage kept = into;
+            const QImage keptCopy = kept.copy();
+            enlargeBlocksInto(square, into);
+            ASSERT_EQ(into.size(), target);
+            EXPECT_EQ(kept, keptCopy) << "a shared target is detached, not written through";
+            for (int y = 0; y < target.height(); ++y)
+                for (int x = 0; x < target.width(); ++x)
+                    ASSERT_EQ(into.pixel(x, y),
+                              square.pixel(x * side.width() / target.width(), y * side.height() / target.height()))
+                        << target.width() << "x" << target.height() << " zoom " << zoom << " at " << x << "," << y;
+            EXPECT_EQ(enlargeBlocks(square, target), into);
+        }
+    }
+}
+
 } // namespace

@@ -116,4 +116,73 @@ TEST(RotatingImage, CanvasStartsBlankAtTheViewSizeAndViewCentresTheSquare)
     EXPECT_TRUE(view.rotatedImage().isNull());
 }
 
+// What the view shows, drawn the general way: its background, then the
+// turned square at its place (centred, or at the top-left).
+QImage shownTheGeneralWay(const TRotatingImage& view)
+{
+    QImage expected(view.size(), QImage::Format_RGB32);
+    expected.fill(view.palette().window().color());
+    const QImage& square = view.rotatedImage();
+    if (square.isNull())
+        return expected;
+    QPainter painter(&expected);
+    const QPoint origin = view.Center()
+        ? QPoint((view.width() - square.width()) / 2, (view.height() - square.height()) / 2)
+        : QPoint(0, 0);
+    painter.drawImage(origin, square);
+    return expected;
+}
+
+// Wherever the picture is shown as it is (angle 0, covering the view) and
+// wherever it is not, the view shows what the turned square gives, pixel for
+// pixel; a view whose square covers it whole says so, and no other does.
+TEST(RotatingImage, ShowsWhatItsTurnedSquareGivesAtEveryAngleAndSize)
+{
+    const QSize pictures[] = {{200, 200}, {201, 203}, {260, 230}, {150, 150}, {200, 120}, {1, 1}};
+    const double angles[] = {0, 360, 1e-9, 90, 180, 270, 45, 17.5};
+    for (const bool centred : {true, false}) {
+        for (const QSize size : pictures) {
+            for (const double angle : angles) {
+                TRotatingImage view;
+                view.resize(200, 200);
+                view.setCenter(centred);
+                view.setColor(clRed);
+                view.setAngle(angle);
+                view.setPicture(coordinatePicture(size.width(), size.height()));
+                const QImage shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+                const QImage expected = shownTheGeneralWay(view);
+                const std::string where = (centred ? "centred " : "top-left ") + std::to_string(size.width()) + "x"
+                    + std::to_string(size.height()) + " at " + std::to_string(angle);
+                ASSERT_EQ(shown, expected) << where;
+                const int side = rotationSquareSide(size.width(), size.height());
+                const QRect square = centred ? QRect((200 - side) / 2, (200 - side) / 2, side, side)
+                                             : QRect(0, 0, side, side);
+                EXPECT_EQ(view.testAttribute(Qt::WA_OpaquePaintEvent), square.contains(view.rect())) << where;
+            }
+        }
+    }
+}
+
+// A picture refilled in place: the same buffer step after step, unless
+// someone holds the last picture, which then stays as it was.
+TEST(RotatingImage, RefilledCanvasReusesItsBufferButNotOneHeldElsewhere)
+{
+    TRotatingImage view;
+    view.resize(200, 200);
+    view.setCenter(true);
+    view.refillCanvas([](QImage& canvas) { canvas.fill(Qt::green); });
+    ASSERT_EQ(view.Picture().size(), QSize(200, 200));
+    EXPECT_EQ(view.Picture().format(), QImage::Format_RGB32);
+    const uchar* buffer = view.Picture().constBits();
+    view.refillCanvas([](QImage& canvas) { canvas.fill(Qt::blue); });
+    EXPECT_EQ(view.Picture().constBits(), buffer);
+    EXPECT_EQ(view.Picture().pixel(7, 7), QColor(Qt::blue).rgb());
+
+    const QImage held = view.Picture();
+    view.refillCanvas([](QImage& canvas) { canvas.fill(Qt::yellow); });
+    EXPECT_EQ(held.pixel(7, 7), QColor(Qt::blue).rgb());
+    EXPECT_EQ(view.Picture().pixel(7, 7), QColor(Qt::yellow).rgb());
+    EXPECT_EQ(view.grab().toImage().convertToFormat(QImage::Format_RGB32), view.Picture());
+}
+
 } // namespace
