@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
+#include <X11/Xlib.h>
 #include <xcb/randr.h>
 #include <xcb/xcb.h>
 
@@ -43,12 +44,37 @@ bool rootIsRgb32(const xcb_setup_t* setup, const xcb_screen_t* screen)
 }
 
 
+QNativeInterface::QX11Application* qtX11()
+{
+    return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+}
+
+struct Disconnect {
+    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+
+// The screen tools' own connection to Qt's X server. Their requests wait for
+// their replies at every loupe step; on Qt's connection each reply goes
+// through Qt's event thread first, a few thread switches more per request.
+// Opened on first use, again if Qt's display changes; Qt's connection where
+// no other can be opened.
 xcb_connection_t* x11Connection()
 {
-    if (!qGuiApp)
+    QNativeInterface::QX11Application* x11 = qtX11();
+    if (!x11)
         return nullptr;
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
+    static std::unique_ptr<xcb_connection_t, Disconnect> own;
+    static xcb_connection_t* ownFor = nullptr;
+    if (ownFor != x11->connection()) {
+        ownFor = x11->connection();
+        own.reset();
+        if (auto* display = static_cast<Display*>(x11->display())) {
+            own.reset(xcb_connect(DisplayString(display), nullptr));
+            if (xcb_connection_has_error(own.get()))
+                own.reset();
+        }
+    }
+    return own ? own.get() : ownFor;
 }
 
 const xcb_screen_t* rootScreen(xcb_connection_t* c)
