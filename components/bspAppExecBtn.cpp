@@ -11,6 +11,8 @@
 #include <QStyle>
 #include <qdrawutil.h>
 
+#include <utility>
+
 namespace {
 
 constexpr int kLargeGlyph = 33;
@@ -150,14 +152,23 @@ void TbspRunAppBtn::SetTransparent(bool transparent)
 
 void TbspRunAppBtn::SetGlyph(const QPixmap& glyph)
 {
+    m_pendingIconFile.clear();
     m_glyph = glyph;
     update();
 }
 
-void TbspRunAppBtn::DrawIconGlyph(const QIcon& icon, int size)
+const QPixmap& TbspRunAppBtn::Glyph() const
 {
-    // Buttons showing the same icon share one glyph: a board of thousands of
-    // buttons on a few file types draws and keeps a few pictures only.
+    resolveFileIcon();
+    return m_glyph;
+}
+
+namespace {
+
+// Buttons showing the same icon share one glyph: a board of thousands of
+// buttons on a few file types draws and keeps a few pictures only.
+QPixmap sharedGlyph(const QIcon& icon, int size)
+{
     const QString key = QStringLiteral("mirvane-glyph-%1-%2").arg(icon.cacheKey()).arg(size);
     QPixmap glyph;
     if (!QPixmapCache::find(key, &glyph)) {
@@ -171,23 +182,32 @@ void TbspRunAppBtn::DrawIconGlyph(const QIcon& icon, int size)
         }
         QPixmapCache::insert(key, glyph);
     }
-    SetGlyph(glyph);
+    return glyph;
+}
+
+} // namespace
+
+void TbspRunAppBtn::DrawIconGlyph(const QIcon& icon, int size)
+{
+    SetGlyph(sharedGlyph(icon, size));
 }
 
 void TbspRunAppBtn::RefreshGlyph()
 {
     if (!FUseFileIcon || FFileName.isEmpty() || !fileExists(FFileName))
         return;
-    SetGlyph(QPixmap());
-    DrawFileIcon();
+    m_glyph = QPixmap();
+    m_pendingIconFile = FFileName;
+    update();
 }
 
-void TbspRunAppBtn::DrawFileIcon()
+void TbspRunAppBtn::resolveFileIcon() const
 {
-    const QIcon icon = m_shell.fileIcon(FFileName);
-    if (icon.isNull())
+    if (m_pendingIconFile.isEmpty())
         return;
-    DrawIconGlyph(icon, FUseSmallIcon ? kSmallGlyph : kLargeGlyph);
+    const QIcon icon = m_shell.fileIcon(std::exchange(m_pendingIconFile, QString()));
+    if (!icon.isNull())
+        m_glyph = sharedGlyph(icon, FUseSmallIcon ? kSmallGlyph : kLargeGlyph);
 }
 
 void TbspRunAppBtn::RunFile()
@@ -224,6 +244,7 @@ void TbspRunAppBtn::paintEvent(QPaintEvent*)
     const QRect r = rect();
     qDrawWinButton(&painter, r, palette(), m_down, m_transparent ? nullptr : &palette().brush(QPalette::Button));
 
+    resolveFileIcon();
     // Glyph above the caption, the pair centred; pressed contents shift by one.
     const QSize glyphSize = m_glyph.isNull() ? QSize() : m_glyph.deviceIndependentSize().toSize();
     const QFontMetrics metrics(font());

@@ -53,8 +53,10 @@ public:
     bool Transparent() const { return m_transparent; }
     void SetTransparent(bool transparent);
 
-    // The glyph: a square picture whose transparent parts show the face.
-    const QPixmap& Glyph() const { return m_glyph; }
+    // The glyph: a square picture whose transparent parts show the face. The
+    // file's own icon is looked up when first needed (painted or asked for),
+    // so a board starts without looking up the icons it does not show.
+    const QPixmap& Glyph() const;
     void SetGlyph(const QPixmap& glyph);
     // Draws `icon` as the glyph, stretched to size x size.
     void DrawIconGlyph(const QIcon& icon, int size);
@@ -96,7 +98,7 @@ private:
     void updateHints();
     void notifyNameChanged();
     void RefreshGlyph();
-    void DrawFileIcon();
+    void resolveFileIcon() const;
     void RunFile();
 
     Shell& m_shell;
@@ -112,7 +114,8 @@ private:
     bool m_showHint = false;
     QString m_caption;
     bool m_transparent = true;
-    QPixmap m_glyph;
+    mutable QPixmap m_glyph;
+    mutable QString m_pendingIconFile; // the file whose icon is still to look up
     bool m_focusFrame = false;
     bool m_dimmed = false;
     bool m_pressed = false; // left button went down on the button

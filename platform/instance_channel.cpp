@@ -4,8 +4,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLocalServer>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 
 #include <cerrno>
 #include <cstring>
@@ -26,6 +25,17 @@ bool peerIsSameUser(int fd)
     return ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) == 0 && credentials.uid == ::getuid();
 }
 
+// The socket address of `path`; false when it is too long for one.
+bool socketAddress(const QByteArray& path, sockaddr_un* address)
+{
+    *address = {};
+    address->sun_family = AF_UNIX;
+    if (path.isEmpty() || path.size() >= qsizetype(sizeof address->sun_path))
+        return false;
+    std::memcpy(address->sun_path, path.constData(), std::size_t(path.size()));
+    return true;
+}
+
 // A connected descriptor, -1 when nothing listens (yet), or -2 when the
 // socket belongs to another user.
 int connectTo(const QByteArray& path)
@@ -36,10 +46,8 @@ int connectTo(const QByteArray& path)
     if (!S_ISSOCK(info.st_mode) || info.st_uid != ::getuid())
         return -2;
     sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (path.size() >= qsizetype(sizeof address.sun_path))
+    if (!socketAddress(path, &address))
         return -1; // no server can listen at so long a path either
-    std::memcpy(address.sun_path, path.constData(), std::size_t(path.size()));
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return -1;
@@ -84,54 +92,113 @@ QString instanceSocketPath(const QString& name)
     return dir.isEmpty() ? QString() : dir + QLatin1Char('/') + name + QStringLiteral(".socket");
 }
 
+// One connection: it sends one line, gets its answer and is closed. A
+// connection that sends more than a line's worth without one is dropped.
+class InstanceServer::Client : public QObject {
+public:
+    Client(int fd, InstanceServer* server)
+        : QObject(server), m_fd(fd), m_server(server), m_notifier(new QSocketNotifier(fd, QSocketNotifier::Read, this))
+    {
+        connect(m_notifier, &QSocketNotifier::activated, this, &Client::read);
+    }
+    ~Client() override { ::close(m_fd); }
+
+private:
+    void read()
+    {
+        char buffer[kMaxLine];
+        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR))
+            return;
+        if (n <= 0)
+            return finish();
+        m_line.append(buffer, n);
+        const qsizetype end = m_line.indexOf('\n');
+        if (end < 0) {
+            if (m_line.size() > kMaxLine)
+                finish();
+            return;
+        }
+        const QString word = QString::fromUtf8(m_line.left(end).trimmed());
+        // The handler only queues the command, so the answer goes before it
+        // runs: a command may open a modal window, and the sender does not
+        // wait for it.
+        const bool known = m_server->m_handler && m_server->m_handler(word);
+        const char* answer = known ? "ok\n" : "?\n";
+        (void)::send(m_fd, answer, std::strlen(answer), MSG_NOSIGNAL | MSG_DONTWAIT);
+        finish();
+    }
+
+    void finish()
+    {
+        m_notifier->setEnabled(false);
+        deleteLater();
+    }
+
+    int m_fd;
+    InstanceServer* m_server;
+    QSocketNotifier* m_notifier;
+    QByteArray m_line;
+};
+
 InstanceServer::InstanceServer(Handler handler, QObject* parent)
-    : QObject(parent), m_handler(std::move(handler)), m_server(new QLocalServer(this))
+    : QObject(parent), m_handler(std::move(handler))
 {
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &InstanceServer::acceptPending);
 }
 
 InstanceServer::~InstanceServer()
 {
-    m_server->close(); // removes the socket file
+    close();
+}
+
+void InstanceServer::close()
+{
+    if (m_fd < 0)
+        return;
+    delete m_notifier;
+    m_notifier = nullptr;
+    ::close(m_fd);
+    m_fd = -1;
+    ::unlink(m_path.constData());
 }
 
 bool InstanceServer::listen(const QString& name)
 {
+    close();
     const QString path = instanceSocketPath(name);
-    if (path.isEmpty())
+    sockaddr_un address{};
+    if (path.isEmpty() || !socketAddress(QFile::encodeName(path), &address))
         return false;
-    QLocalServer::removeServer(path);
-    return m_server->listen(path);
+    m_path = QFile::encodeName(path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (fd < 0)
+        return false;
+    // Only this user may connect: the folder is private, the socket gives
+    // no access to others, and each peer's credentials are checked.
+    ::unlink(m_path.constData());
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    if (!bound || ::chmod(m_path.constData(), 0600) != 0 || ::listen(fd, 16) != 0) {
+        ::close(fd);
+        return false;
+    }
+    m_fd = fd;
+    m_notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &InstanceServer::acceptPending);
+    return true;
 }
 
 void InstanceServer::acceptPending()
 {
-    while (QLocalSocket* client = m_server->nextPendingConnection()) {
-        connect(client, &QLocalSocket::disconnected, client, &QObject::deleteLater);
-        if (!peerIsSameUser(int(client->socketDescriptor()))) {
-            client->abort();
+    for (;;) {
+        const int client = ::accept4(m_fd, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (client < 0)
+            return;
+        if (!peerIsSameUser(client)) {
+            ::close(client);
             continue;
         }
-        connect(client, &QLocalSocket::readyRead, this, [this, client] { readCommand(client); });
-        if (client->canReadLine())
-            readCommand(client);
+        new Client(client, this);
     }
-}
-
-void InstanceServer::readCommand(QLocalSocket* client)
-{
-    if (!client->canReadLine()) {
-        if (client->bytesAvailable() > kMaxLine)
-            client->abort();
-        return;
-    }
-    const QString word = QString::fromUtf8(client->readLine(kMaxLine).trimmed());
-    // The handler only queues the command, so the answer goes before it runs:
-    // a command may open a modal window, and the sender does not wait for it.
-    const bool known = m_handler && m_handler(word);
-    client->write(known ? "ok\n" : "?\n");
-    client->disconnectFromServer();
 }
 
 SendResult sendInstanceCommand(const QString& name, const QString& word, int timeoutMs)

@@ -4,8 +4,7 @@
 #include <QString>
 #include <functional>
 
-class QLocalServer;
-class QLocalSocket;
+class QSocketNotifier;
 
 // The running instance's command channel: a local socket in the user's
 // runtime folder, beside the single-instance lock. A command is one line of
@@ -26,11 +25,15 @@ public:
     bool listen(const QString& name);
 
 private:
+    class Client;
+
+    void close();
     void acceptPending();
-    void readCommand(QLocalSocket* client);
 
     Handler m_handler;
-    QLocalServer* m_server;
+    int m_fd = -1;
+    QByteArray m_path;
+    QSocketNotifier* m_notifier = nullptr;
 };
 
 enum class SendResult { Delivered, Unknown, NoAnswer, Foreign };

@@ -1,8 +1,11 @@
 #include "platform/paths.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+
+#include <sys/stat.h>
 
 namespace {
 QString g_executableDir;
@@ -12,8 +15,9 @@ bool fileExists(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    const QFileInfo info(path);
-    return info.exists() && info.isFile();
+    // One stat: a board checks every button's file at start.
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 QString fileNamePart(const QString& path)

@@ -178,16 +178,36 @@ QIcon QtShell::fileIcon(const QString& path)
         if (const QIcon icon = desktopEntryIcon(info.absoluteFilePath()); !icon.isNull())
             return icon;
     }
-    static QMimeDatabase mimeDatabase;
-    const QMimeType mime = mimeDatabase.mimeTypeForFile(info);
-    if (info.isFile() && info.isExecutable() && mime.inherits(QStringLiteral("application/x-executable")))
-        return QIcon::fromTheme(QStringLiteral("application-x-executable"), QFileIconProvider().icon(info));
-    QIcon icon = QIcon::fromTheme(mime.iconName());
-    if (icon.isNull())
-        icon = QIcon::fromTheme(mime.genericIconName());
-    if (icon.isNull())
-        icon = QFileIconProvider().icon(info);
+    // A board holds many files of a few types: the theme is searched once a
+    // type, and buttons of one type share one icon (and so one glyph).
+    const QMimeType mime = m_mimeTypes.mimeTypeForFile(info);
+    const bool program = info.isFile() && info.isExecutable() && mime.inherits(QStringLiteral("application/x-executable"));
+    const QString key = program ? QStringLiteral("program") : mime.name();
+    if (const auto it = m_typeIcons.constFind(key); it != m_typeIcons.cend())
+        return *it;
+
+    QIcon icon;
+    if (program) {
+        icon = QIcon::fromTheme(QStringLiteral("application-x-executable"), QFileIconProvider().icon(info));
+    } else {
+        icon = QIcon::fromTheme(mime.iconName());
+        if (icon.isNull())
+            icon = QIcon::fromTheme(mime.genericIconName());
+        if (icon.isNull())
+            icon = QFileIconProvider().icon(info);
+    }
+    m_typeIcons.insert(key, icon);
     return icon;
+}
+
+QtShell::PictureStamp QtShell::stampOf(const QString& path)
+{
+    // Read straight from the file system: a modification time in local time
+    // would cost a time-zone lookup for each button.
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return {};
+    return {qint64(st.st_mtim.tv_sec) * 1'000'000'000 + st.st_mtim.tv_nsec, qint64(st.st_size)};
 }
 
 QIcon QtShell::associatedIcon(const QString& path)
@@ -195,8 +215,7 @@ QIcon QtShell::associatedIcon(const QString& path)
     // Many buttons may name the same icon file: it is read once, and again
     // only when it changed on disk. Each gets the same icon, so they also
     // share its glyph.
-    const QFileInfo info(path);
-    const PictureStamp stamp{info.lastModified(), info.size()};
+    const PictureStamp stamp = stampOf(path);
     if (const auto it = m_pictures.constFind(path); it != m_pictures.cend() && it->stamp == stamp)
         return it->icon;
 

@@ -2,9 +2,9 @@
 
 #include "platform/shell.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QIcon>
+#include <QMimeDatabase>
 
 // The desktop's shell: programs (ELF files and #! scripts with the execute
 // bit) are started directly, their command line split as a shell would, never
@@ -21,7 +21,7 @@ public:
 
 private:
     struct PictureStamp {
-        QDateTime modified;
+        qint64 modifiedNs = -1;
         qint64 size = -1;
         bool operator==(const PictureStamp&) const = default;
     };
@@ -29,7 +29,11 @@ private:
         PictureStamp stamp;
         QIcon icon;
     };
+    static PictureStamp stampOf(const QString& path);
+
     QHash<QString, Picture> m_pictures; // picture files read as icons, by path
+    QHash<QString, QIcon> m_typeIcons;  // the theme's icon of each file type
+    QMimeDatabase m_mimeTypes;
 };
 
 // Makes the desktop's icon theme available for file icons (the platform may

@@ -119,6 +119,30 @@ TEST_F(ButtonTest, GlyphIsTheFileIconAtTheChosenSize)
     EXPECT_TRUE(other.Glyph().isNull());
 }
 
+TEST_F(ButtonTest, FileIconIsLookedUpWhenFirstShown)
+{
+    // A board starts without looking up the icons of buttons it does not show.
+    button.resize(38, 38);
+    button.SetUseFileIcon(true);
+    button.SetFileName(file());
+    EXPECT_TRUE(shell.iconRequests.empty());
+    const QImage face = button.grab().toImage();
+    EXPECT_EQ(shell.iconRequests, QStringList{file()});
+    EXPECT_EQ(face.pixelColor(19, 19), QColor(Qt::red)) << "the fake shell's icon is drawn";
+    button.grab();
+    EXPECT_EQ(button.Glyph().size(), QSize(16, 16));
+    EXPECT_EQ(shell.iconRequests.size(), 1u) << "looked up once";
+
+    // A change to a folder before the look-up keeps the file's icon, as a
+    // change after it does.
+    TbspRunAppBtn other(nullptr, shell);
+    other.SetUseFileIcon(true);
+    other.SetFileName(file());
+    other.SetFileName(dir.path());
+    EXPECT_EQ(other.Glyph().size(), QSize(16, 16));
+    EXPECT_EQ(shell.iconRequests.back(), file());
+}
+
 TEST_F(ButtonTest, ButtonsOnOneIconShareOneGlyph)
 {
     QPixmap square(40, 40);
