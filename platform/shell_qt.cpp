@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -190,14 +191,40 @@ QIcon QtShell::fileIcon(const QString& path)
     if (program) {
         icon = QIcon::fromTheme(QStringLiteral("application-x-executable"), QFileIconProvider().icon(info));
     } else {
-        icon = QIcon::fromTheme(mime.iconName());
+        icon = themeIcon(mime.iconName());
         if (icon.isNull())
-            icon = QIcon::fromTheme(mime.genericIconName());
+            icon = themeIcon(mime.genericIconName());
         if (icon.isNull())
             icon = QFileIconProvider().icon(info);
     }
     m_typeIcons.insert(key, icon);
     return icon;
+}
+
+namespace {
+
+bool g_themeChosenHere = false; // setUpIconTheme set the theme
+
+// Where icons without a theme may be found: the folders the application
+// names, and each data folder's "pixmaps".
+QStringList looseIconFolders()
+{
+    QStringList folders = QIcon::fallbackSearchPaths();
+    for (const QString& data : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        folders << data + QStringLiteral("/pixmaps");
+    return folders;
+}
+
+} // namespace
+
+QIcon QtShell::themeIcon(const QString& name)
+{
+    if (!std::exchange(m_themeIndexTried, true) && g_themeChosenHere)
+        m_themeIndex.emplace(QIcon::themeSearchPaths(), QIcon::themeName(), QIcon::fallbackThemeName(),
+                             looseIconFolders());
+    if (m_themeIndex && !m_themeIndex->mayHold(name))
+        return {};
+    return QIcon::fromTheme(name);
 }
 
 QtShell::PictureStamp QtShell::stampOf(const QString& path)
@@ -239,6 +266,7 @@ void setUpIconTheme()
     if (theme.isEmpty() || theme == QLatin1String("hicolor")) {
         QIcon::setThemeSearchPaths(QIcon::themeSearchPaths() << QStringLiteral("/usr/share/icons"));
         QIcon::setThemeName(QStringLiteral("Adwaita"));
+        g_themeChosenHere = true;
     }
     QIcon::setFallbackThemeName(QStringLiteral("hicolor"));
 }

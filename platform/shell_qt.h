@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/icon_theme_index.h"
 #include "platform/shell.h"
 
 #include <QHash>
@@ -30,6 +31,12 @@ private:
         QIcon icon;
     };
     static PictureStamp stampOf(const QString& path);
+    QIcon themeIcon(const QString& name);
+
+    // Built at the first theme look-up, when the icon theme is the one
+    // setUpIconTheme chose (so the theme's own files are all there is).
+    std::optional<IconThemeIndex> m_themeIndex;
+    bool m_themeIndexTried = false;
 
     QHash<QString, Picture> m_pictures; // picture files read as icons, by path
     QHash<QString, QIcon> m_typeIcons;  // the theme's icon of each file type
