@@ -6,6 +6,9 @@
 //               and the process has gone quiet (first paint done), Mirvane
 //               over the peer, median of the pairs with quartiles;
 //   rss_ratio   resident memory at that moment, Mirvane over the peer;
+//   cpu_ratio_text, rss_ratio_text  the same against the peer's window
+//               showing a line of text (so paying the font set-up too), run
+//               after each pair;
 //   cpu_s, peer_cpu_s  the two CPU times (medians, seconds);
 //   map_wall_s  wall time from exec to the window mapped (load dependent);
 //   quit_cpu_s, quit_wall_s  Mirvane's save and exit after SIGTERM.
@@ -83,9 +86,13 @@ public:
         return run(watcher, {QFile::encodeName(appDir() + QStringLiteral("/mirvane")).toStdString()}, true);
     }
 
-    Run runPeer(MapWatcher& watcher) const
+    // The bare window, or with `text` the same window showing a line of text.
+    Run runPeer(MapWatcher& watcher, bool text = false) const
     {
-        return run(watcher, {BARE_BOARD_BINARY, std::to_string(m_buttons)}, false);
+        std::vector<std::string> argv{BARE_BOARD_BINARY, std::to_string(m_buttons)};
+        if (text)
+            argv.push_back("texte");
+        return run(watcher, argv, false);
     }
 
 private:
@@ -187,18 +194,21 @@ void BM_StartUp(benchmark::State& state)
         return;
     }
     const Scene& scene = sceneFor(int(state.range(0)));
-    PairedRatios cpu, rss;
+    PairedRatios cpu, rss, cpuText, rssText;
     std::vector<double> ours, peers, mapWall, quitCpu, quitWall;
     for (auto _ : state) {
         Run mine, peer;
         cpu.measure([&] { return (mine = scene.runMirvane(watcher)).cpu; },
                     [&] { return (peer = scene.runPeer(watcher)).cpu; });
-        if (!mine.ok || !peer.ok) {
+        const Run textPeer = scene.runPeer(watcher, true);
+        if (!mine.ok || !peer.ok || !textPeer.ok) {
             state.SkipWithError("a window did not come up, or Mirvane did not end cleanly");
             return;
         }
         state.SetIterationTime(mine.mapWall);
         rss.add(mine.rss, peer.rss);
+        cpuText.add(mine.cpu, textPeer.cpu);
+        rssText.add(mine.rss, textPeer.rss);
         ours.push_back(mine.cpu);
         peers.push_back(peer.cpu);
         mapWall.push_back(mine.mapWall);
@@ -207,6 +217,8 @@ void BM_StartUp(benchmark::State& state)
     }
     cpu.report(state, "cpu_ratio");
     rss.report(state, "rss_ratio");
+    cpuText.report(state, "cpu_ratio_text");
+    rssText.report(state, "rss_ratio_text");
     state.counters["cpu_s"] = median(ours);
     state.counters["peer_cpu_s"] = median(peers);
     state.counters["map_wall_s"] = median(mapWall);

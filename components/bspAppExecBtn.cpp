@@ -110,7 +110,17 @@ QString TbspRunAppBtn::accessibleTitle() const
 
 void TbspRunAppBtn::notifyNameChanged()
 {
-    QAccessibleEvent event(this, QAccessible::NameChanged);
+    notifyAccessibility(QAccessible::NameChanged);
+}
+
+void TbspRunAppBtn::notifyAccessibility(QAccessible::Event type)
+{
+    // Only while a screen reader listens: an event makes the button's
+    // accessible object, and a board has thousands of buttons. A reader that
+    // starts later reads the names afresh.
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(this, type);
     QAccessible::updateAccessibility(&event);
 }
 
@@ -120,10 +130,8 @@ void TbspRunAppBtn::SetFocusFrame(bool shown)
         return;
     m_focusFrame = shown;
     update();
-    if (shown) {
-        QAccessibleEvent event(this, QAccessible::Focus);
-        QAccessible::updateAccessibility(&event);
-    }
+    if (shown)
+        notifyAccessibility(QAccessible::Focus);
 }
 
 void TbspRunAppBtn::SetDimmed(bool dimmed)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAccessible>
 #include <QPixmap>
 #include <QString>
 #include <QWidget>
@@ -97,6 +98,7 @@ protected:
 private:
     void updateHints();
     void notifyNameChanged();
+    void notifyAccessibility(QAccessible::Event type);
     void RefreshGlyph();
     void resolveFileIcon() const;
     void RunFile();

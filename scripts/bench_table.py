@@ -49,7 +49,12 @@ def main():
             continue
         row("start-up, %d buttons" % n, "CPU to a mapped, quiet window ÷ bare Qt window",
             spread(b, "cpu_ratio") + "; %.3f s vs %.3f s" % (b["cpu_s"], b["peer_cpu_s"]))
+        if "cpu_ratio_text" in b:
+            row("start-up, %d buttons" % n, "the same ÷ that window showing a line of text (font set-up paid)",
+                spread(b, "cpu_ratio_text"))
         row("memory, %d buttons" % n, "resident memory then ÷ bare Qt window", spread(b, "rss_ratio"))
+        if "rss_ratio_text" in b:
+            row("memory, %d buttons" % n, "the same ÷ that window showing a line of text", spread(b, "rss_ratio_text"))
         row("quit, %d buttons" % n, "CPU from SIGTERM to exit (save included), seconds",
             spread(b, "quit_cpu_s", 3) + "; wall %.3f s" % b["quit_wall_s"])
     b = next((v for k, v in loupe.items() if k.startswith("BM_LoupeVsXzoom")), None)

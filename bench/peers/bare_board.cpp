@@ -1,21 +1,25 @@
 // The peer of the start-up benchmark: a bare Qt window holding the same board
 // as Mirvane's, N tool buttons of 38 pixels with one shared icon and a
 // tooltip each, in a scroll area, laid out 50 a row at the same places. It
-// reads no file and registers nothing.
-// Usage: bare_board N
+// reads no file and registers nothing. With "texte", the window also shows a
+// line of text in a status bar: a window showing any text pays the font
+// set-up, which the bare board never needs.
+// Usage: bare_board N [texte]
 #include <QApplication>
 #include <QIcon>
+#include <QMainWindow>
 #include <QPixmap>
 #include <QScrollArea>
+#include <QStatusBar>
 #include <QToolButton>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 0;
+    const bool text = argc > 2 && qstrcmp(argv[2], "texte") == 0;
 
-    QScrollArea window;
-    window.setWindowTitle(QStringLiteral("Témoin"));
+    auto* area = new QScrollArea;
     auto* board = new QWidget;
     QPixmap picture(33, 33);
     picture.fill(QColor(40, 110, 200));
@@ -28,8 +32,20 @@ int main(int argc, char** argv)
         button->setToolTip(QStringLiteral("Bouton %1").arg(i));
     }
     board->adjustSize();
-    window.setWidget(board);
-    window.setGeometry(80, 120, 400, 300);
-    window.show();
-    return app.exec();
+    area->setWidget(board);
+
+    QMainWindow textWindow;
+    QWidget* window = area;
+    if (text) {
+        textWindow.setCentralWidget(area);
+        textWindow.statusBar()->showMessage(QStringLiteral("Témoin"));
+        window = &textWindow;
+    }
+    window->setWindowTitle(QStringLiteral("Témoin"));
+    window->setGeometry(80, 120, 400, 300);
+    window->show();
+    const int status = app.exec();
+    if (!text)
+        delete area;
+    return status;
 }
