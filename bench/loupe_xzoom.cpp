@@ -7,6 +7,8 @@
 // does; the loupe, on every step that the pointer moved.
 //   still_ratio: the loupe with the pointer standing still, against a
 //   process that only reads the cursor every 150 ms.
+//   reader_ratio: that cursor-reading Qt process against xzoom, the pointer
+//   moving: the floor under any Qt loupe that follows the pointer.
 // Needs DISPLAY (scripts/bench.sh runs it under Xvfb, 1024 x 768).
 #include "paired.h"
 #include "process.h"
@@ -104,5 +106,17 @@ void BM_StillPointer(benchmark::State& state)
     comparePairs(state, {LOUPE_HOST_BINARY, "10"}, {LOUPE_HOST_BINARY, "--cursor"}, false, "still_ratio", false);
 }
 BENCHMARK(BM_StillPointer)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_CursorReaderVsXzoom(benchmark::State& state)
+{
+    const std::string xzoom = QStandardPaths::findExecutable(QStringLiteral("xzoom")).toStdString();
+    if (qEnvironmentVariableIsEmpty("DISPLAY") || xzoom.empty()) {
+        state.SkipWithError("needs an X server and xzoom: run scripts/bench.sh");
+        return;
+    }
+    comparePairs(state, {LOUPE_HOST_BINARY, "--cursor"},
+                 {xzoom, "-mag", "10", "-source", "20x20+300+300", "-delay", "150"}, true, "reader_ratio", false);
+}
+BENCHMARK(BM_CursorReaderVsXzoom)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

@@ -68,15 +68,25 @@ Monitors qtMonitors()
     return QtScreen().monitors();
 }
 
-Monitors QtScreen::monitors() const
+namespace {
+
+// Qt's screens as monitors, their device rectangles from the X server's
+// own monitors where it said.
+Monitors monitorsFrom(const std::optional<std::vector<X11Monitor>>& x11)
 {
-    const auto x11 = x11Monitors();
     const QScreen* primary = QGuiApplication::primaryScreen();
     Monitors monitors;
     for (const QScreen* screen : QGuiApplication::screens())
         monitors.push_back({screen->name(), deviceGeometry(*screen, x11), screen->geometry(),
                             screen->devicePixelRatio(), screen == primary});
     return monitors;
+}
+
+} // namespace
+
+Monitors QtScreen::monitors() const
+{
+    return monitorsFrom(x11Monitors());
 }
 
 QImage QtScreen::grab(const QRect& area) const
@@ -114,6 +124,17 @@ QPoint qtCursorPos(const Monitors& monitors)
     const QPoint logical = QCursor::pos();
     const Monitor* monitor = monitorAtLogical(monitors, logical);
     return monitor ? toDevice(*monitor, logical) : logical;
+}
+
+Screen::Pointer QtScreen::pointer(bool aheadOfNeed) const
+{
+    if (!aheadOfNeed)
+        return Screen::pointer(false);
+    // The monitors are asked for first, so that the pointer's reply brings theirs.
+    auto request = std::make_shared<X11MonitorsRequest>();
+    if (const std::optional<QPoint> at = x11Pointer())
+        return {*at, [request] { return monitorsFrom(request->reply()); }};
+    return Screen::pointer(false);
 }
 
 QPoint QtScreen::cursorPos() const

@@ -8,6 +8,8 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
+
 // A picture of the whole desktop, or, when the desktop gave none, the French
 // sentence that tells the user why.
 struct ScreenShot {
@@ -35,6 +37,19 @@ public:
     // The desktop's bounding rectangle (desktopBounds of the monitors).
     virtual ScreenShot grabScreen() const { return {grab(desktopBounds(monitors())), {}}; }
     virtual QPoint cursorPos() const = 0;
+    // The cursor, with the monitors as they were at that moment, read only
+    // if wanted. With `aheadOfNeed` (the caller will most likely want them)
+    // both are asked for in one exchange where the screen can; without, a
+    // still cursor costs no more than cursorPos().
+    struct Pointer {
+        QPoint cursor;
+        std::function<Monitors()> monitors;
+    };
+    virtual Pointer pointer(bool aheadOfNeed) const
+    {
+        (void)aheadOfNeed;
+        return {cursorPos(), [this] { return monitors(); }};
+    }
     // Whether the screen can be read again and again with the pointer
     // followed everywhere, as the loupe needs.
     virtual bool livePicture() const { return true; }
@@ -50,6 +65,7 @@ public:
     QImage grab(const QRect& area) const override;
     QImage grabOn(const Monitors& monitors, const QRect& area) const override;
     QPoint cursorPos() const override;
+    Pointer pointer(bool aheadOfNeed) const override;
 };
 
 // A known picture in place of the screen, and a cursor the test moves. The

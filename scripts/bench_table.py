@@ -64,6 +64,10 @@ def main():
     b = next((v for k, v in loupe.items() if k.startswith("BM_StillPointer")), None)
     if b:
         row("loupe, pointer still", "CPU over 6 s ÷ a process reading the cursor every 150 ms", spread(b, "still_ratio"))
+    b = next((v for k, v in loupe.items() if k.startswith("BM_CursorReaderVsXzoom")), None)
+    if b:
+        row("a Qt process reading the cursor every 150 ms, pointer moving",
+            "CPU over the same 6 s ÷ `xzoom -mag 10 -source 20x20 -delay 150`", spread(b, "reader_ratio"))
     for args, label in (("1/0", "zoom 1"), ("10/0", "zoom 10"), ("10/45", "zoom 10, 45°")):
         b = next((v for k, v in step.items() if k.startswith("BM_DrawingStep/%s/" % args)), None)
         if b:

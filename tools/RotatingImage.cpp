@@ -41,7 +41,10 @@ void TRotatingImage::refillCanvas(const std::function<void(QImage&)>& fill)
     if (m_picture.size() != size || m_picture.format() != QImage::Format_RGB32 || !m_picture.isDetached())
         m_picture = QImage(size, QImage::Format_RGB32);
     fill(m_picture);
-    rebuild();
+    // Painted at once rather than at the next pass of the event loop.
+    m_rotatedStale = true;
+    updateOpacity();
+    repaint();
 }
 
 QSize TRotatingImage::canvasSize() const

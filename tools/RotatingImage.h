@@ -27,7 +27,7 @@ public:
     void drawOnCanvas(const std::function<void(QPainter&)>& draw);
     // Replaces the picture with an RGB32 one of the view's size in device
     // pixels that `fill` sets whole; its buffer is reused from call to call
-    // where no one else holds it.
+    // where no one else holds it. The view is painted at once.
     void refillCanvas(const std::function<void(QImage&)>& fill);
     // The view's size in device pixels.
     QSize canvasSize() const;

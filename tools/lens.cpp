@@ -208,11 +208,14 @@ void Tloupe::closeEvent(QCloseEvent* event)
 void Tloupe::Timer1Timer()
 {
     // Cursor, window and square in device pixels: the screen's own pixels.
-    // The cursor is read once: the picture and LastCursorPos tell the same place.
-    const QPoint cursor = m_screen.cursorPos();
-    if (cursor == LastCursorPos)
+    // The cursor is read once: the picture and LastCursorPos tell the same
+    // place. While it keeps moving, the monitors come with it.
+    const Screen::Pointer pointer = m_screen.pointer(m_following);
+    const QPoint cursor = pointer.cursor;
+    m_following = cursor != LastCursorPos;
+    if (!m_following)
         return;
-    const Monitors monitors = m_screen.monitors();
+    const Monitors monitors = pointer.monitors();
     if (cursorOverWindow(cursor, deviceRect(monitors, frameGeometry()))) {
         Animate1->show();
         Animate1->setActive(true);

@@ -44,9 +44,19 @@ bool rootIsRgb32(const xcb_setup_t* setup, const xcb_screen_t* screen)
 }
 
 
+// Qt's X11 side, looked up once per application: the lookup is not cheap
+// and the loupe asks at every step.
 QNativeInterface::QX11Application* qtX11()
 {
-    return qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    static QGuiApplication* app = nullptr;
+    static QNativeInterface::QX11Application* x11 = nullptr;
+    if (qGuiApp != app) {
+        app = qGuiApp;
+        x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        if (app)
+            QObject::connect(app, &QObject::destroyed, [] { app = nullptr, x11 = nullptr; });
+    }
+    return x11;
 }
 
 struct Disconnect {
@@ -135,15 +145,15 @@ std::optional<QImage> grabRootX11(const QRect& area)
     return image;
 }
 
-std::optional<std::vector<X11Monitor>> x11Monitors()
+X11MonitorsRequest::X11MonitorsRequest()
 {
     xcb_connection_t* c = x11Connection();
     const xcb_screen_t* screen = c ? rootScreen(c) : nullptr;
     if (!screen)
-        return std::nullopt;
+        return;
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
     if (!randr || !randr->present)
-        return std::nullopt;
+        return;
     // The version does not change while connected: asked once per connection.
     static std::map<xcb_connection_t*, bool> monitorsKnown;
     auto known = monitorsKnown.find(c);
@@ -155,9 +165,24 @@ std::optional<std::vector<X11Monitor>> x11Monitors()
         known = monitorsKnown.emplace(c, atLeast15).first;
     }
     if (!known->second)
+        return;
+    m_connection = c;
+    m_sequence = xcb_randr_get_monitors(c, screen->root, 1).sequence;
+}
+
+X11MonitorsRequest::~X11MonitorsRequest()
+{
+    if (m_connection)
+        xcb_discard_reply(m_connection, m_sequence);
+}
+
+std::optional<std::vector<X11Monitor>> X11MonitorsRequest::reply()
+{
+    xcb_connection_t* c = std::exchange(m_connection, nullptr);
+    if (!c)
         return std::nullopt;
     const Reply<xcb_randr_get_monitors_reply_t> reply(
-        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, screen->root, 1), nullptr));
+        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors_cookie_t{m_sequence}, nullptr));
     if (!reply)
         return std::nullopt;
     std::vector<X11Monitor> monitors;
@@ -168,6 +193,11 @@ std::optional<std::vector<X11Monitor>> x11Monitors()
     if (monitors.empty())
         return std::nullopt;
     return monitors;
+}
+
+std::optional<std::vector<X11Monitor>> x11Monitors()
+{
+    return X11MonitorsRequest().reply();
 }
 
 std::optional<QPoint> x11Pointer()
