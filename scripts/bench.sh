@@ -24,9 +24,11 @@ names=("$@")
 out=build/bench-results
 mkdir -p "$out"
 
-# A private X server; it picks a free display itself.
+# A private X server; it picks a free display itself. -noreset: between two
+# benchmarks every client is gone, and a server resetting then refuses the
+# next benchmark's first connection.
 work=$(mktemp -d)
-Xvfb -displayfd 3 -nolisten tcp -screen 0 1024x768x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 1024x768x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
