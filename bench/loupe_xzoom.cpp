@@ -85,15 +85,21 @@ void comparePairs(benchmark::State& state, const std::vector<std::string>& ours,
     }
 }
 
-void BM_LoupeVsXzoom(benchmark::State& state)
+// `ours` against xzoom on the same job, the pointer moving.
+void againstXzoom(benchmark::State& state, const std::vector<std::string>& ours, const std::string& name,
+                  bool perStep)
 {
     const std::string xzoom = QStandardPaths::findExecutable(QStringLiteral("xzoom")).toStdString();
     if (qEnvironmentVariableIsEmpty("DISPLAY") || xzoom.empty()) {
         state.SkipWithError("needs an X server and xzoom: run scripts/bench.sh");
         return;
     }
-    comparePairs(state, {LOUPE_HOST_BINARY, "10"},
-                 {xzoom, "-mag", "10", "-source", "20x20+300+300", "-delay", "150"}, true, "cpu_ratio", true);
+    comparePairs(state, ours, {xzoom, "-mag", "10", "-source", "20x20+300+300", "-delay", "150"}, true, name, perStep);
+}
+
+void BM_LoupeVsXzoom(benchmark::State& state)
+{
+    againstXzoom(state, {LOUPE_HOST_BINARY, "10"}, "cpu_ratio", true);
 }
 BENCHMARK(BM_LoupeVsXzoom)->Iterations(5)->UseManualTime()->Unit(benchmark::kSecond);
 
@@ -109,13 +115,7 @@ BENCHMARK(BM_StillPointer)->Iterations(3)->UseManualTime()->Unit(benchmark::kSec
 
 void BM_CursorReaderVsXzoom(benchmark::State& state)
 {
-    const std::string xzoom = QStandardPaths::findExecutable(QStringLiteral("xzoom")).toStdString();
-    if (qEnvironmentVariableIsEmpty("DISPLAY") || xzoom.empty()) {
-        state.SkipWithError("needs an X server and xzoom: run scripts/bench.sh");
-        return;
-    }
-    comparePairs(state, {LOUPE_HOST_BINARY, "--cursor"},
-                 {xzoom, "-mag", "10", "-source", "20x20+300+300", "-delay", "150"}, true, "reader_ratio", false);
+    againstXzoom(state, {LOUPE_HOST_BINARY, "--cursor"}, "reader_ratio", false);
 }
 BENCHMARK(BM_CursorReaderVsXzoom)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
