@@ -2,7 +2,12 @@
 
 #include "platform/formats/profile.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <limits>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -13,42 +18,75 @@ QString key(const char* prefix, int n)
     return QLatin1String(prefix) + QString::number(n);
 }
 
-// The highest n for which a "b#n" key is stored: no slot above it can be
-// filled, however large "nb" claims to be.
-int highestStoredEntry(const Profile& ini)
+enum class Field { File, Title, Params, Icon, X, Y };
+
+// The field and entry number a lower-cased key names ("b#12", "px3"), or
+// nothing. The number is written as QString::number writes it: "b#012" and
+// "b#+12" name no entry.
+std::optional<std::pair<Field, int>> fieldOf(const QString& name)
 {
-    int highest = 0;
-    for (const QString& name : ini.keys(kButtons)) {
-        // Names ignore case, as everywhere in the file: "B#1" is entry 1.
-        if (!name.startsWith(QLatin1String("b#"), Qt::CaseInsensitive))
+    static const std::pair<QLatin1String, Field> prefixes[] = {
+        {QLatin1String("b#"), Field::File},     {QLatin1String("h#"), Field::Title},
+        {QLatin1String("par#"), Field::Params}, {QLatin1String("ic#"), Field::Icon},
+        {QLatin1String("px"), Field::X},        {QLatin1String("py"), Field::Y},
+    };
+    for (const auto& [prefix, field] : prefixes) {
+        if (!name.startsWith(prefix))
             continue;
-        bool ok = false;
-        const int n = name.mid(2).toInt(&ok);
-        if (ok && n > highest && QString::number(n) == name.mid(2))
-            highest = n;
+        const QStringView digits = QStringView(name).sliced(prefix.size());
+        if (digits.isEmpty() || digits.front() < u'1' || digits.front() > u'9')
+            return std::nullopt;
+        qint64 n = 0;
+        for (const QChar c : digits) {
+            if (c < u'0' || c > u'9' || (n = n * 10 + (c.unicode() - u'0')) > std::numeric_limits<int>::max())
+                return std::nullopt;
+        }
+        return std::pair{field, int(n)};
     }
-    return highest;
+    return std::nullopt;
 }
 
 } // namespace
 
 StoredBoard readBoardEntries(const Profile& ini)
 {
+    // One pass over the section: a board of thousands of buttons has six
+    // keys each. Names ignore case, as everywhere in the file: "B#1" is
+    // entry 1.
+    struct Values {
+        QString file, title, params, icon, x, y;
+    };
+    QHash<int, Values> stored;
+    int highest = 0; // no slot above the highest stored "b#n" can be filled
+    ini.forEachValue(kButtons, [&](const QString& name, const QString& value) {
+        const auto field = fieldOf(name);
+        if (!field)
+            return;
+        Values& values = stored[field->second];
+        switch (field->first) {
+        case Field::File:
+            values.file = value;
+            highest = std::max(highest, field->second);
+            break;
+        case Field::Title: values.title = value; break;
+        case Field::Params: values.params = value; break;
+        case Field::Icon: values.icon = value; break;
+        case Field::X: values.x = value; break;
+        case Field::Y: values.y = value; break;
+        }
+    });
+
     StoredBoard board;
     const int count = ini.readInteger(kButtons, QStringLiteral("nb"), 1);
-    board.slotCount = std::clamp(count, 0, highestStoredEntry(ini));
-    for (int n = 1; n <= board.slotCount; ++n) {
-        BoardEntry entry;
-        entry.n = n;
-        entry.file = ini.readString(kButtons, key("b#", n));
-        if (entry.file.isEmpty())
+    board.slotCount = std::clamp(count, 0, highest);
+    for (auto it = stored.cbegin(); it != stored.cend(); ++it) {
+        if (it.key() > board.slotCount || it->file.isEmpty())
             continue;
-        entry.title = ini.readString(kButtons, key("h#", n));
-        entry.params = ini.readString(kButtons, key("par#", n));
-        entry.icon = ini.readString(kButtons, key("ic#", n));
-        entry.place = QPoint(ini.readInteger(kButtons, key("px", n), 0), ini.readInteger(kButtons, key("py", n), 0));
-        board.entries.push_back(std::move(entry));
+        const QPoint place(parseProfileInteger(it->x).value_or(0), parseProfileInteger(it->y).value_or(0));
+        board.entries.push_back({it.key(), it->file, it->title, it->params, it->icon, place});
     }
+    std::sort(board.entries.begin(), board.entries.end(),
+              [](const BoardEntry& a, const BoardEntry& b) { return a.n < b.n; });
     return board;
 }
 

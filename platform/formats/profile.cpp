@@ -250,6 +250,18 @@ bool Profile::readBool(const QString& section, const QString& key, bool fallback
     return readInteger(section, key, fallback ? 1 : 0) != 0;
 }
 
+void Profile::forEachValue(const QString& section,
+                           const std::function<void(const QString& key, const QString& value)>& visit) const
+{
+    const Section* s = findSection(section);
+    if (!s)
+        return;
+    for (auto it = s->firstKey.cbegin(); it != s->firstKey.cend(); ++it) {
+        const QByteArray& line = s->lines[*it];
+        visit(it.key(), cleanProfileValue(QByteArrayView(line).sliced(line.indexOf('=') + 1)));
+    }
+}
+
 QStringList Profile::keys(const QString& section) const
 {
     QStringList result;

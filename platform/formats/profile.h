@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QString>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,11 @@ public:
     bool readBool(const QString& section, const QString& key, bool fallback) const;
     // The keys of a section in file order, first occurrences only.
     QStringList keys(const QString& section) const;
+    // Each key of a section once, lower-cased, with the value readString
+    // gives for it; in no set order. One pass, for sections of thousands of
+    // keys.
+    void forEachValue(const QString& section,
+                      const std::function<void(const QString& key, const QString& value)>& visit) const;
 
     // Replaces the first occurrence of the key, or appends it to its section
     // (the section is appended to the file when missing).
