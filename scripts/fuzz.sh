@@ -9,13 +9,14 @@ cd "$(dirname "$0")/.."
 # Seconds per target: about three times the CPU time after which its
 # coverage (libFuzzer's "cov:") stopped growing from the committed corpus,
 # measured on a 2-core machine; lnk_object was still creeping up there and
-# gets the most. About 15 minutes in all.
+# gets the most. About 17 minutes in all.
 declare -A plateau=(
   [ini_parser]=150
   [config_file]=180
   [lnk_reader]=120
   [lnk_object]=300
   [desktop_entry]=120
+  [icon_theme_cache]=150
 )
 sanitizers=-fsanitize=fuzzer-no-link,address,undefined
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
