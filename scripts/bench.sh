@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what the benchmarks need (xzoom is the loupe's peer), builds, runs
+# Installs what the benchmarks need (xzoom is the loupe's peer, flameshot the
+# capture's, dbus-run-session gives flameshot its session bus), builds, runs
 # every benchmark on a private Xvfb screen and writes the table of current
 # figures into the README. Each figure is a ratio against a peer measured in
 # the same run, in interleaved pairs, from CPU time (see each bench/*.cpp).
@@ -8,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 missing=()
-for p in xzoom python3; do
+for p in xzoom flameshot dbus-daemon python3; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
@@ -20,7 +21,7 @@ fi
 scripts/build.sh
 
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(startup loupe_xzoom loupe_step capture_tick profile_load_save lnk_read)
+[ ${#names[@]} -gt 0 ] || names=(startup loupe_xzoom loupe_step capture_tick capture_overlay profile_load_save lnk_read)
 out=build/bench-results
 mkdir -p "$out"
 
@@ -39,7 +40,10 @@ for name in "${names[@]}"; do
   platform=offscreen
   # The loupe's step paints on the X server, so that its pixels reach it as the peer's do.
   [ "$name" = loupe_step ] && platform=xcb
-  QT_QPA_PLATFORM=$platform "build/bench/bench_$name" --benchmark_out="$out/$name.json" \
+  # flameshot, the capture's peer, needs a session bus.
+  bus=()
+  [ "$name" = capture_overlay ] && bus=(dbus-run-session --)
+  "${bus[@]}" env QT_QPA_PLATFORM=$platform "build/bench/bench_$name" --benchmark_out="$out/$name.json" \
     --benchmark_out_format=json --benchmark_counters_tabular=true || echo "bench_$name failed" >&2
 done
 

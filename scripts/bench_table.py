@@ -37,6 +37,7 @@ def main():
     profile = load(folder, "profile_load_save")
     lnk = load(folder, "lnk_read")
     capture = load(folder, "capture_tick")
+    overlay = load(folder, "capture_overlay")
 
     rows = []
 
@@ -86,6 +87,11 @@ def main():
     b = next((v for k, v in capture.items() if k.startswith("BM_TickOverWholeRepaint")), None)
     if b:
         row("capture tick", "thread CPU ÷ a whole repaint", spread(b, "tick_over_full"))
+    b = next((v for k, v in overlay.items() if k.startswith("BM_CaptureVsFlameshot")), None)
+    if b:
+        row("capture, command to overlay", "wall time of `mirvane --capture` to the overlay mapped, less the 500 ms wait, "
+            "÷ `flameshot gui` to its overlay (both start a client process)",
+            spread(b, "wall_ratio") + "; %.0f ms vs %.0f ms" % (b["mirvane_ms"], b["flameshot_ms"]))
 
     machine = os.environ.get("MIRVANE_BENCH_MACHINE", "")
     table = ["<!-- figures:begin -->",

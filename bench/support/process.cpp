@@ -105,7 +105,7 @@ MapWatcher::~MapWatcher()
     xcb_disconnect(m_connection);
 }
 
-bool MapWatcher::waitForMap(pid_t pid, double timeout)
+bool MapWatcher::waitForMap(pid_t pid, double timeout, bool bypassing)
 {
     const auto start = BenchClock::now();
     while (secondsSince(start) < timeout) {
@@ -114,7 +114,7 @@ bool MapWatcher::waitForMap(pid_t pid, double timeout)
             // (xzoom) set no _NET_WM_PID, and each benchmark runs one program
             // at a time on its server.
             const bool mapped = (event->response_type & 0x7f) == XCB_MAP_NOTIFY
-                && !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect
+                && (bypassing || !reinterpret_cast<xcb_map_notify_event_t*>(event)->override_redirect)
                 && (pidOf(reinterpret_cast<xcb_map_notify_event_t*>(event)->window) == pid
                     || pidOf(reinterpret_cast<xcb_map_notify_event_t*>(event)->window) == 0);
             free(event);
@@ -127,6 +127,14 @@ bool MapWatcher::waitForMap(pid_t pid, double timeout)
         poll(&fd, 1, 50);
     }
     return false;
+}
+
+void MapWatcher::forgetSeen()
+{
+    // A round trip: every event sent before it has arrived.
+    free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+    while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection))
+        free(event);
 }
 
 pid_t MapWatcher::pidOf(xcb_window_t window)

@@ -44,8 +44,12 @@ public:
     xcb_window_t root() const { return m_root; }
 
     // Waits until a window of process `pid` (or of no named process) is
-    // mapped; false after `timeout` s.
-    bool waitForMap(pid_t pid, double timeout);
+    // mapped; false after `timeout` s. Windows that bypass the window manager
+    // (menus, tooltips) count only with `bypassing`: some full-screen
+    // overlays are made so.
+    bool waitForMap(pid_t pid, double timeout, bool bypassing = false);
+    // Drops the events seen so far: a later wait sees only new maps.
+    void forgetSeen();
 
 private:
     pid_t pidOf(xcb_window_t window);
