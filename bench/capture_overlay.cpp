@@ -2,8 +2,8 @@
 // (Debian's package) doing the same: Mirvane running, `mirvane --capture`
 // (what the tray menu's item does, through the running instance) until the
 // capture's overlay is mapped, less the 500 ms the capture waits for the menu
-// to go; flameshot's daemon running, `flameshot gui` until its overlay is
-// mapped. Wall time, in turns; the figure is Mirvane's over flameshot's,
+// to go; `flameshot gui` until its overlay is mapped (its client shows the
+// overlay itself). Wall time, in turns; the figure is Mirvane's over flameshot's,
 // median of the pairs with quartiles. Both sides count a client process's
 // start: `mirvane --capture` is Mirvane's program, so its start loads the
 // Qt libraries (about 20 ms here), which a click in the tray menu does not.
@@ -44,6 +44,18 @@ void runToEnd(const std::vector<std::string>& argv, const std::vector<std::strin
         waitpid(pid, nullptr, 0);
 }
 
+// Seconds from now until `show` (which starts a capture and waits for its
+// overlay) is done; -1 when the overlay did not come. Each capture starts a
+// second after the last one ended, with the maps seen so far forgotten.
+template <class Show>
+double timeToOverlay(MapWatcher& x, Show show)
+{
+    pause(1.0);
+    x.forgetSeen();
+    const auto start = BenchClock::now();
+    return show() ? secondsSince(start) : -1;
+}
+
 // A home of its own with Mirvane beside an empty board.
 class MirvaneSide {
 public:
@@ -81,14 +93,12 @@ public:
     // it did not come. The overlay then ends with a click.
     double capture(MapWatcher& x)
     {
-        pause(1.0);
-        x.forgetSeen();
-        const auto start = BenchClock::now();
-        runToEnd({m_binary, "--capture"}, m_env);
-        const bool shown = x.waitForMap(m_pid, 10);
-        const double seconds = secondsSince(start) - kMenuWait;
+        const double seconds = timeToOverlay(x, [&] {
+            runToEnd({m_binary, "--capture"}, m_env);
+            return x.waitForMap(m_pid, 10);
+        });
         runToEnd({program("xdotool"), "mousemove", "500", "400", "click", "1"});
-        return shown ? seconds : -1;
+        return seconds < 0 ? -1 : seconds - kMenuWait;
     }
 
 private:
@@ -100,41 +110,25 @@ private:
 
 class FlameshotSide {
 public:
-    bool start()
-    {
-        m_binary = program("flameshot");
-        if (m_binary.empty())
-            return false;
-        m_pid = spawn({m_binary}, {"HOME=", "QT_QPA_PLATFORM="}, {"HOME=" + m_home.path().toStdString()});
-        pause(2.0); // the daemon takes its name on the session bus
-        return m_pid > 0;
-    }
-    ~FlameshotSide()
-    {
-        if (m_pid > 0)
-            terminate(m_pid);
-    }
+    bool found() const { return !m_binary.empty(); }
 
     double capture(MapWatcher& x)
     {
-        pause(1.0);
-        x.forgetSeen();
-        const auto start = BenchClock::now();
-        const pid_t client =
-            spawn({m_binary, "gui"}, {"HOME=", "QT_QPA_PLATFORM="}, {"HOME=" + m_home.path().toStdString()});
-        // The client shows the overlay itself, bypassing the window manager.
-        const bool shown = client > 0 && x.waitForMap(client, 10, true);
-        const double seconds = secondsSince(start);
+        pid_t client = -1;
+        const double seconds = timeToOverlay(x, [&] {
+            client = spawn({m_binary, "gui"}, {"HOME=", "QT_QPA_PLATFORM="}, {"HOME=" + m_home.path().toStdString()});
+            // Its overlay bypasses the window manager.
+            return client > 0 && x.waitForMap(client, 10, true);
+        });
         runToEnd({program("xdotool"), "key", "Escape"});
         if (client > 0)
             waitpid(client, nullptr, 0);
-        return shown ? seconds : -1;
+        return seconds;
     }
 
 private:
     QTemporaryDir m_home;
-    std::string m_binary;
-    pid_t m_pid = -1;
+    std::string m_binary = program("flameshot");
 };
 
 void BM_CaptureVsFlameshot(benchmark::State& state)
@@ -146,7 +140,7 @@ void BM_CaptureVsFlameshot(benchmark::State& state)
     MapWatcher x;
     MirvaneSide mirvane;
     FlameshotSide flameshot;
-    if (!x.ok() || !mirvane.start(x) || !flameshot.start()) {
+    if (!x.ok() || !mirvane.start(x) || !flameshot.found()) {
         state.SkipWithError("Mirvane or flameshot did not start (is flameshot installed?)");
         return;
     }

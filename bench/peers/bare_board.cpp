@@ -13,6 +13,8 @@
 #include <QStatusBar>
 #include <QToolButton>
 
+#include <memory>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -34,18 +36,18 @@ int main(int argc, char** argv)
     board->adjustSize();
     area->setWidget(board);
 
-    QMainWindow textWindow;
-    QWidget* window = area;
+    // With text, the board sits in a main window whose status bar shows a line.
+    std::unique_ptr<QWidget> window;
     if (text) {
-        textWindow.setCentralWidget(area);
-        textWindow.statusBar()->showMessage(QStringLiteral("Témoin"));
-        window = &textWindow;
+        auto* main = new QMainWindow;
+        main->setCentralWidget(area);
+        main->statusBar()->showMessage(QStringLiteral("Témoin"));
+        window.reset(main);
+    } else {
+        window.reset(area);
     }
     window->setWindowTitle(QStringLiteral("Témoin"));
     window->setGeometry(80, 120, 400, 300);
     window->show();
-    const int status = app.exec();
-    if (!text)
-        delete area;
-    return status;
+    return app.exec();
 }
