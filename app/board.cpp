@@ -5,8 +5,8 @@
 
 #include "components/ScrollBox.h"
 #include "components/bspAppExecBtn.h"
-#include "platform/paths.h"
-#include "platform/shell.h"
+#include "platform/desktop/shell.h"
+#include "platform/kit/paths.h"
 
 #include <QAction>
 #include <QDragEnterEvent>

@@ -4,11 +4,11 @@
 
 #include "components/ScrollBox.h"
 #include "components/bspAppExecBtn.h"
-#include "platform/errors.h"
-#include "platform/locations.h"
-#include "platform/paths.h"
+#include "platform/desktop/errors.h"
+#include "platform/desktop/shell.h"
 #include "platform/formats/profile.h"
-#include "platform/shell.h"
+#include "platform/kit/paths.h"
+#include "platform/session/locations.h"
 
 #include <QAction>
 #include <QDir>

@@ -3,8 +3,8 @@
 #include "app/board_geometry.h"
 #include "components/ScrollBox.h"
 #include "components/bspAppExecBtn.h"
-#include "platform/paths.h"
-#include "platform/shell.h"
+#include "platform/desktop/shell.h"
+#include "platform/kit/paths.h"
 #include "shell/ShellLinker.h"
 
 #include <QAction>

@@ -1,7 +1,7 @@
 #include "app/instance_commands.h"
 
 #include "app/main_window.h"
-#include "platform/instance_channel.h"
+#include "platform/session/instance_channel.h"
 
 #include <QTimer>
 

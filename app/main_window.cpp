@@ -4,12 +4,13 @@
 #include "app/toolbar_images.h"
 #include "components/ScrollBox.h"
 #include "components/bspAppExecBtn.h"
-#include "platform/app_icon.h"
-#include "platform/autostart.h"
-#include "platform/errors.h"
-#include "platform/hint_timing.h"
-#include "platform/paths.h"
-#include "platform/status_tips.h"
+#include "components/launch_button_accessible.h"
+#include "platform/desktop/errors.h"
+#include "platform/kit/app_icon.h"
+#include "platform/kit/hint_timing.h"
+#include "platform/kit/paths.h"
+#include "platform/kit/status_tips.h"
+#include "platform/session/autostart.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -50,6 +51,8 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     resize(kDesignedSize);
     setMinimumSize(kDesignedSize);
 
+    // Assistive technology sees each launch button as a named push button.
+    LaunchButtonAccessible::install();
     createToolBar();
     ScrollBox1 = new ScrollBox(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/command_line.h"
-#include "platform/dialogs.h"
-#include "platform/services.h"
-#include "platform/tcolor.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/services.h"
+#include "platform/kit/tcolor.h"
 
 #include <QMainWindow>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #include "app/main_window.h"
 
-#include "platform/window_placement.h"
+#include "platform/desktop/window_placement.h"
 
 #include <QMoveEvent>
 #include <QResizeEvent>

@@ -2,9 +2,11 @@
 // with a 1000×800 selection on a 1920×1080 snapshot. The tick repaints the
 // outline's pixels only, so it should cost a small fraction of the whole.
 #include "paired.h"
-#include "platform/dialogs.h"
-#include "platform/screen.h"
-#include "platform/services.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/services.h"
+#include "platform/fakes/fake_dialogs.h"
+#include "platform/fakes/fake_screen.h"
 #include "tools/CaptureRect.h"
 
 #include <QApplication>

@@ -10,8 +10,10 @@
 #include "paired.h"
 
 #include "components/SlideBar.h"
-#include "platform/dialogs.h"
-#include "platform/screen.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/screen.h"
+#include "platform/fakes/fake_dialogs.h"
+#include "platform/fakes/fake_screen.h"
 #include "tools/RotatingImage.h"
 #include "tools/lens.h"
 #include "tools/loupe_square.h"

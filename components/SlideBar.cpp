@@ -297,7 +297,6 @@ void TSlideBar::paintEvent(QPaintEvent*)
             drawPixels(painter, linePixels({x + 1, top}, {x + 1, bottom}), kBtnHighlight);
         }
     }
-
     if (FShowText) {
         painter.setFont(l.font);
         const QFontMetrics fm(l.font);

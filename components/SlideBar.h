@@ -1,7 +1,7 @@
 #pragma once
 
 #include "components/slide_bar_layout.h"
-#include "platform/tcolor.h"
+#include "platform/kit/tcolor.h"
 
 #include <QWidget>
 #include <cstdint>

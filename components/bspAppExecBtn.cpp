@@ -1,8 +1,7 @@
 #include "components/bspAppExecBtn.h"
 
-#include "components/launch_button_accessible.h"
-#include "platform/paths.h"
-#include "platform/shell.h"
+#include "platform/desktop/shell.h"
+#include "platform/kit/paths.h"
 
 #include <QAccessible>
 #include <QMouseEvent>
@@ -40,7 +39,6 @@ TbspRunAppBtn::TbspRunAppBtn(QWidget* owner, Shell& shell)
     : QWidget(owner)
     , m_shell(shell)
 {
-    LaunchButtonAccessible::install();
     resize(23, 22);
 }
 

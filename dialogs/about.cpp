@@ -1,7 +1,7 @@
 #include "dialogs/about.h"
 
-#include "platform/app_icon.h"
-#include "platform/shell.h"
+#include "platform/desktop/shell.h"
+#include "platform/kit/app_icon.h"
 
 #include <QFontMetrics>
 #include <QFrame>

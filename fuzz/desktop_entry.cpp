@@ -3,8 +3,8 @@
 // words an Exec value splits into, quoted again as the autostart entry quotes
 // its program and read back from a file, must split into the same words.
 #include "fuzz_check.h"
-#include "platform/autostart.h"
 #include "platform/formats/desktop_entry.h"
+#include "platform/session/autostart.h"
 
 #include <cstdint>
 

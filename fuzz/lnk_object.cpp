@@ -4,7 +4,7 @@
 // same record. A file that is not a shortcut gives false and a cleared record.
 #include "fuzz_check.h"
 #include "platform/formats/item_id_list.h"
-#include "platform/shell_link_object.h"
+#include "platform/formats/shell_link_object.h"
 #include "shell/ShellLinker.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "shell/ShellLinker.h"
 
-#include "platform/paths.h"
-#include "platform/shell_link_object.h"
+#include "platform/formats/shell_link_object.h"
+#include "platform/kit/paths.h"
 
 #include <QStandardPaths>
 

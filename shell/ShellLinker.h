@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/window_state.h"
+#include "platform/kit/window_state.h"
 
 #include <QByteArray>
 #include <QString>

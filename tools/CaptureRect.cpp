@@ -1,9 +1,9 @@
 #include "tools/CaptureRect.h"
 
-#include "platform/dialogs.h"
-#include "platform/monitor_layout.h"
-#include "platform/screen.h"
-#include "platform/services.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/monitor_layout.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/services.h"
 #include "tools/marching_ants.h"
 #include "tools/paint_rects.h"
 

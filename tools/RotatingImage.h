@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/tcolor.h"
+#include "platform/kit/tcolor.h"
 
 #include <QImage>
 #include <QWidget>

@@ -1,10 +1,11 @@
 #include "tools/clipb.h"
 
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/monitor_layout.h"
-#include "platform/screen.h"
-#include "platform/services.h"
+#include "platform/desktop/dialog_owner.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/errors.h"
+#include "platform/desktop/monitor_layout.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/services.h"
 #include "tools/clipb_size.h"
 
 #include <QClipboard>

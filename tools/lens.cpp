@@ -1,8 +1,9 @@
 #include "tools/lens.h"
 
 #include "components/SlideBar.h"
-#include "platform/screen.h"
-#include "platform/services.h"
+#include "platform/desktop/dialog_owner.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/services.h"
 #include "platform/formats/jpeg_writer.h"
 #include "tools/FindFileAnimation.h"
 #include "tools/RotatingImage.h"

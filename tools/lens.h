@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/dialogs.h"
-#include "platform/monitor_layout.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/monitor_layout.h"
 
 #include <QImage>
 #include <QPoint>

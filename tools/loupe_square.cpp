@@ -1,6 +1,6 @@
 #include "tools/loupe_square.h"
 
-#include "platform/monitor_layout.h"
+#include "platform/desktop/monitor_layout.h"
 
 #include <algorithm>
 #include <cstring>

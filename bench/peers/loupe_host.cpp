@@ -3,8 +3,10 @@
 // top-left at 700, 400; "loupe_host --cursor" only reads the cursor every
 // 150 ms, the floor of a loupe whose pointer stands still.
 #include "components/SlideBar.h"
-#include "platform/dialogs.h"
-#include "platform/screen.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/qt_dialogs.h"
+#include "platform/desktop/qt_screen.h"
+#include "platform/desktop/screen.h"
 #include "tools/lens.h"
 
 #include <QApplication>

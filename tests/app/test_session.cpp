@@ -1,6 +1,6 @@
 #include "form_fixture.h"
 
-#include "platform/autostart.h"
+#include "platform/session/autostart.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,5 @@
 #include "form_fixture.h"
+#include "platform/kit/custom_colors.h"
 
 #include "dialogs/about.h"
 

@@ -1,5 +1,6 @@
 #include "components/bspAppExecBtn.h"
-#include "platform/shell.h"
+#include "platform/desktop/shell.h"
+#include "platform/fakes/fake_shell.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,5 +1,6 @@
 #include "dialogs/about.h"
-#include "platform/shell.h"
+#include "platform/desktop/shell.h"
+#include "platform/fakes/fake_shell.h"
 
 #include <QFrame>
 #include <QImage>

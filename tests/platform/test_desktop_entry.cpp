@@ -1,6 +1,6 @@
-#include "platform/autostart.h"
+#include "platform/desktop/shell_qt.h"
 #include "platform/formats/desktop_entry.h"
-#include "platform/shell_qt.h"
+#include "platform/session/autostart.h"
 #include "test_util.h"
 #include "url_catcher.h"
 

@@ -1,6 +1,9 @@
-#include "platform/dialog_placement.h"
-#include "platform/dialogs.h"
-#include "platform/translations.h"
+#include "platform/desktop/dialog_placement.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/qt_dialogs.h"
+#include "platform/kit/custom_colors.h"
+#include "platform/kit/file_filter.h"
+#include "platform/kit/translations.h"
 
 #include <QAbstractItemView>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "platform/x11/hot_key_x11.h"
+#include "platform/desktop/x11/hot_key_x11.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "platform/desktop/icon_theme_index.h"
 #include "platform/formats/icon_theme_cache.h"
-#include "platform/icon_theme_index.h"
 
 #include <QDir>
 #include <QFile>

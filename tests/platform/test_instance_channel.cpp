@@ -1,4 +1,4 @@
-#include "platform/instance_channel.h"
+#include "platform/session/instance_channel.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "platform/locations.h"
-#include "platform/paths.h"
+#include "platform/kit/paths.h"
+#include "platform/session/locations.h"
 #include "test_util.h"
 
 #include <QDir>

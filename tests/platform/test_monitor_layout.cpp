@@ -1,5 +1,6 @@
-#include "platform/monitor_layout.h"
-#include "platform/screen.h"
+#include "platform/desktop/monitor_layout.h"
+#include "platform/desktop/screen.h"
+#include "platform/fakes/fake_screen.h"
 
 #include <gtest/gtest.h>
 

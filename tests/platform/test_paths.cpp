@@ -1,4 +1,4 @@
-#include "platform/paths.h"
+#include "platform/kit/paths.h"
 
 #include <QDir>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "platform/instance_channel.h"
-#include "platform/single_instance.h"
+#include "platform/session/instance_channel.h"
+#include "platform/session/single_instance.h"
 #include "test_util.h"
 
 #include <QDir>

@@ -1,5 +1,7 @@
-#include "platform/app_icon.h"
-#include "platform/tray_icon.h"
+#include "platform/desktop/qt_tray_icon.h"
+#include "platform/desktop/tray_icon.h"
+#include "platform/fakes/fake_tray_icon.h"
+#include "platform/kit/app_icon.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,6 +1,8 @@
-#include "platform/dialogs.h"
-#include "platform/screen.h"
-#include "platform/services.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/services.h"
+#include "platform/fakes/fake_dialogs.h"
+#include "platform/fakes/fake_screen.h"
 #include "tools/CaptureRect.h"
 #include "tools/marching_ants.h"
 

@@ -1,7 +1,9 @@
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/screen.h"
-#include "platform/services.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/errors.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/services.h"
+#include "platform/fakes/fake_dialogs.h"
+#include "platform/fakes/fake_screen.h"
 #include "tools/clipb.h"
 #include "tools/clipb_size.h"
 

@@ -1,14 +1,16 @@
 #include "tools/lens.h"
 
 #include "components/SlideBar.h"
-#include "platform/screen.h"
-#include "platform/services.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/services.h"
+#include "platform/fakes/fake_dialogs.h"
+#include "platform/fakes/fake_screen.h"
+#include "support/test_util.h"
 #include "tools/FindFileAnimation.h"
 #include "tools/RotatingImage.h"
 #include "tools/caption_row.h"
 #include "tools/loupe_square.h"
 #include "tools/rotation.h"
-#include "support/test_util.h"
 
 #include <QApplication>
 #include <QCheckBox>

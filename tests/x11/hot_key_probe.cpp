@@ -1,7 +1,7 @@
 // Registers Control+F5 and reports on stdout, one word a line: "registered"
 // or "failed" at start and after "register", "pressed" on each press,
 // "released" after "release". "quit" on stdin (or its end) ends it.
-#include "platform/x11/hot_key_x11.h"
+#include "platform/desktop/x11/hot_key_x11.h"
 
 #include <QApplication>
 #include <QSocketNotifier>

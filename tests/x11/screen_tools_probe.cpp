@@ -7,10 +7,12 @@
 //   quit
 // Says "ready" first.
 #include "components/SlideBar.h"
-#include "platform/dialogs.h"
-#include "platform/errors.h"
-#include "platform/screen.h"
-#include "platform/services.h"
+#include "platform/desktop/dialogs.h"
+#include "platform/desktop/errors.h"
+#include "platform/desktop/qt_dialogs.h"
+#include "platform/desktop/qt_screen.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/services.h"
 #include "tools/CaptureRect.h"
 #include "tools/clipb.h"
 #include "tools/lens.h"

@@ -3,8 +3,9 @@
 // there, "icon X Y W H" once the icon is docked, "menu" when its menu opens,
 // "dblclick" on a double click (which shows the window), "hidden" when the
 // menu's item hid the window. "quit" on stdin (or its end) ends it.
-#include "platform/app_icon.h"
-#include "platform/tray_icon.h"
+#include "platform/desktop/qt_tray_icon.h"
+#include "platform/desktop/tray_icon.h"
+#include "platform/kit/app_icon.h"
 
 #include <QApplication>
 #include <QMenu>

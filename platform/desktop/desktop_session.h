@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/desktop/hot_key.h"
+#include "platform/desktop/screen.h"
+#include "platform/desktop/window_placement.h"
+
+#include <memory>
+
+// The services of the desktop session Mirvane runs in: X11's own, or, in a
+// Wayland session, what the desktop portals offer. The one place that picks.
+struct DesktopSession {
+    std::unique_ptr<Screen> screen;
+    std::unique_ptr<HotKey> hotKey;
+    WindowPlacement placement = WindowPlacement::ByProgram;
+};
+
+// Before the application object exists: a Wayland session gets Qt's native
+// Wayland platform (X11 through the compatibility server as the fallback),
+// unless the user chose a platform.
+void chooseNativePlatform();
+
+// The services for the platform the application object runs on.
+DesktopSession openDesktopSession();

@@ -1,0 +1,123 @@
+#include "platform/desktop/qt_screen.h"
+
+#include "platform/desktop/x11/screen_x11.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
+
+namespace {
+
+// The device rectangle of a Qt screen: the X server's own monitor of the
+// same name (or top-left, which Qt keeps), else Qt's size times the ratio.
+QRect deviceGeometry(const QScreen& screen, const std::optional<std::vector<X11Monitor>>& x11)
+{
+    const QRect logical = screen.geometry();
+    if (x11) {
+        for (const X11Monitor& m : *x11)
+            if (m.name == screen.name())
+                return m.device;
+        for (const X11Monitor& m : *x11)
+            if (m.device.topLeft() == logical.topLeft())
+                return m.device;
+    }
+    const qreal ratio = screen.devicePixelRatio();
+    return QRect(logical.topLeft(), QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio)));
+}
+
+// Without X: the monitor's pixels through Qt's own grab of its screen.
+QImage qtGrab(const Monitor& monitor, const QRect& part)
+{
+    for (QScreen* screen : QGuiApplication::screens()) {
+        if (screen->name() != monitor.name || screen->geometry() != monitor.logical)
+            continue;
+        const QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        return shot.copy(part.translated(-monitor.device.topLeft()));
+    }
+    return {};
+}
+
+} // namespace
+
+Monitors qtMonitors()
+{
+    return QtScreen().monitors();
+}
+
+namespace {
+
+// Qt's screens as monitors, their device rectangles from the X server's
+// own monitors where it said.
+Monitors monitorsFrom(const std::optional<std::vector<X11Monitor>>& x11)
+{
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    Monitors monitors;
+    for (const QScreen* screen : QGuiApplication::screens())
+        monitors.push_back({screen->name(), deviceGeometry(*screen, x11), screen->geometry(),
+                            screen->devicePixelRatio(), screen == primary});
+    return monitors;
+}
+
+} // namespace
+
+Monitors QtScreen::monitors() const
+{
+    return monitorsFrom(x11Monitors());
+}
+
+QImage QtScreen::grab(const QRect& area) const
+{
+    return grabOn(monitors(), area);
+}
+
+QImage QtScreen::grabOn(const Monitors& monitors, const QRect& area) const
+{
+    if (area.isEmpty())
+        return {};
+    // An area on one monitor is the root's pixels as they are, read at once.
+    for (const Monitor& monitor : monitors) {
+        if (monitor.device.contains(area)) {
+            if (std::optional<QImage> shot = grabRootX11(area))
+                return *std::move(shot);
+            break;
+        }
+    }
+    QImage result(area.size(), QImage::Format_RGB32);
+    result.fill(Qt::black);
+    QPainter painter(&result);
+    for (const Monitor& monitor : monitors) {
+        const QRect part = area & monitor.device;
+        if (part.isEmpty())
+            continue;
+        const std::optional<QImage> shot = grabRootX11(part);
+        painter.drawImage(part.topLeft() - area.topLeft(), shot ? *shot : qtGrab(monitor, part));
+    }
+    return result;
+}
+
+QPoint qtCursorPos(const Monitors& monitors)
+{
+    const QPoint logical = QCursor::pos();
+    const Monitor* monitor = monitorAtLogical(monitors, logical);
+    return monitor ? toDevice(*monitor, logical) : logical;
+}
+
+Screen::Pointer QtScreen::pointer(bool aheadOfNeed) const
+{
+    if (!aheadOfNeed)
+        return Screen::pointer(false);
+    // The monitors are asked for first, so that the pointer's reply brings theirs.
+    auto request = std::make_shared<X11MonitorsRequest>();
+    if (const std::optional<QPoint> at = x11Pointer())
+        return {*at, [request] { return monitorsFrom(request->reply()); }};
+    return Screen::pointer(false);
+}
+
+QPoint QtScreen::cursorPos() const
+{
+    if (const std::optional<QPoint> pointer = x11Pointer())
+        return *pointer;
+    return qtCursorPos(monitors());
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/desktop/monitor_layout.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <functional>
+
+// A picture of the whole desktop, or, when the desktop gave none, the French
+// sentence that tells the user why.
+struct ScreenShot {
+    QImage picture;
+    QString error;
+};
+
+// The desktop as the screen tools see it, in device pixels (the screen's own
+// pixels, whatever the scale factor): its monitors, a copy of a rectangle of
+// it, and the cursor position.
+class Screen {
+public:
+    virtual ~Screen() = default;
+    // Every monitor, in device pixels and in logical coordinates.
+    virtual Monitors monitors() const = 0;
+    // Pixels on no monitor come back black.
+    virtual QImage grab(const QRect& area) const = 0;
+    // The same, given the monitors the caller has just read: they are not
+    // asked for again.
+    virtual QImage grabOn(const Monitors& monitors, const QRect& area) const
+    {
+        (void)monitors;
+        return grab(area);
+    }
+    // The desktop's bounding rectangle (desktopBounds of the monitors).
+    virtual ScreenShot grabScreen() const { return {grab(desktopBounds(monitors())), {}}; }
+    virtual QPoint cursorPos() const = 0;
+    // The cursor, with the monitors as they were at that moment, read only
+    // if wanted. With `aheadOfNeed` (the caller will most likely want them)
+    // both are asked for in one exchange where the screen can; without, a
+    // still cursor costs no more than cursorPos().
+    struct Pointer {
+        QPoint cursor;
+        std::function<Monitors()> monitors;
+    };
+    virtual Pointer pointer(bool aheadOfNeed) const
+    {
+        (void)aheadOfNeed;
+        return {cursorPos(), [this] { return monitors(); }};
+    }
+    // Whether the screen can be read again and again with the pointer
+    // followed everywhere, as the loupe needs.
+    virtual bool livePicture() const { return true; }
+
+    // The primary monitor's device size.
+    QSize size() const;
+};
+
+// Copies `area` of `source` (whose top-left is the desktop's (0, 0)) into a
+// picture of the area's size; pixels outside `source` or on no monitor are black.
+QImage copyDesktopArea(const QImage& source, const QRect& area, const Monitors& monitors);

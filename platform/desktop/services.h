@@ -1,0 +1,22 @@
+#pragma once
+
+#include "platform/desktop/window_placement.h"
+
+#include <QString>
+
+class Dialogs;
+class HotKey;
+class Screen;
+class Shell;
+class TrayIcon;
+
+// The desktop services a window receives at construction: real ones in the
+// program, fakes in tests. Not owned.
+struct Services {
+    Shell* shell = nullptr;
+    Dialogs* dialogs = nullptr;
+    Screen* screen = nullptr;
+    TrayIcon* tray = nullptr;     // may be null where no tray is wanted
+    HotKey* hotKey = nullptr;     // may be null where no hot key is wanted
+    WindowPlacement placement = WindowPlacement::ByProgram;
+};

@@ -1,0 +1,214 @@
+#include "platform/desktop/x11/screen_x11.h"
+
+#include <QGuiApplication>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <X11/Xlib.h>
+#include <xcb/randr.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <utility>
+
+namespace {
+
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
+// True when the root's pixels come as 32-bit little-endian 0x..RRGGBB words,
+// rows without padding: the layout of QImage::Format_RGB32.
+bool rootIsRgb32(const xcb_setup_t* setup, const xcb_screen_t* screen)
+{
+    if (screen->root_depth != 24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST
+        || QSysInfo::ByteOrder != QSysInfo::LittleEndian)
+        return false;
+    bool formatOk = false;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
+        if (it.data->depth == 24)
+            formatOk = it.data->bits_per_pixel == 32 && it.data->scanline_pad == 32;
+    }
+    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
+        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
+            if (visuals.data->visual_id == screen->root_visual)
+                return formatOk && visuals.data->red_mask == 0xff0000 && visuals.data->green_mask == 0xff00
+                    && visuals.data->blue_mask == 0xff;
+        }
+    }
+    return false;
+}
+
+
+// Qt's X11 side, looked up once per application: the lookup is not cheap
+// and the loupe asks at every step.
+QNativeInterface::QX11Application* qtX11()
+{
+    static QGuiApplication* app = nullptr;
+    static QNativeInterface::QX11Application* x11 = nullptr;
+    if (qGuiApp != app) {
+        app = qGuiApp;
+        x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        if (app)
+            QObject::connect(app, &QObject::destroyed, [] { app = nullptr, x11 = nullptr; });
+    }
+    return x11;
+}
+
+struct Disconnect {
+    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
+};
+
+// The screen tools' own connection to Qt's X server. Their requests wait for
+// their replies at every loupe step; on Qt's connection each reply goes
+// through Qt's event thread first, a few thread switches more per request.
+// Opened on first use, again if Qt's display changes; Qt's connection where
+// no other can be opened.
+xcb_connection_t* x11Connection()
+{
+    QNativeInterface::QX11Application* x11 = qtX11();
+    if (!x11)
+        return nullptr;
+    static std::unique_ptr<xcb_connection_t, Disconnect> own;
+    static xcb_connection_t* ownFor = nullptr;
+    if (ownFor != x11->connection()) {
+        ownFor = x11->connection();
+        own.reset();
+        if (auto* display = static_cast<Display*>(x11->display())) {
+            own.reset(xcb_connect(DisplayString(display), nullptr));
+            if (xcb_connection_has_error(own.get()))
+                own.reset();
+        }
+    }
+    return own ? own.get() : ownFor;
+}
+
+const xcb_screen_t* rootScreen(xcb_connection_t* c)
+{
+    const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
+    return it.rem > 0 ? it.data : nullptr;
+}
+
+// Atom names never change, and the loupe asks for the monitors at every step.
+QString atomName(xcb_connection_t* c, xcb_atom_t atom)
+{
+    static std::map<std::pair<xcb_connection_t*, xcb_atom_t>, QString> known;
+    if (const auto it = known.find({c, atom}); it != known.end())
+        return it->second;
+    const Reply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
+    if (!reply)
+        return {};
+    const QString name = QString::fromUtf8(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
+    known.emplace(std::pair(c, atom), name);
+    return name;
+}
+
+} // namespace
+
+std::optional<QImage> grabRootX11(const QRect& area)
+{
+    xcb_connection_t* c = x11Connection();
+    if (!c || area.isEmpty())
+        return std::nullopt;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const xcb_screen_iterator_t roots = xcb_setup_roots_iterator(setup);
+    if (roots.rem != 1 || !rootIsRgb32(setup, roots.data))
+        return std::nullopt;
+    const xcb_screen_t* screen = roots.data;
+    if (!QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels).contains(area))
+        return std::nullopt;
+
+    xcb_generic_error_t* error = nullptr;
+    const std::unique_ptr<xcb_get_image_reply_t, FreeDeleter> reply(xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, int16_t(area.x()), int16_t(area.y()),
+                      uint16_t(area.width()), uint16_t(area.height()), ~0u),
+        &error));
+    std::free(error);
+    const qsizetype rowBytes = qsizetype(area.width()) * 4;
+    if (!reply || xcb_get_image_data_length(reply.get()) < rowBytes * area.height())
+        return std::nullopt;
+
+    QImage image(area.size(), QImage::Format_RGB32);
+    const uint8_t* data = xcb_get_image_data(reply.get());
+    for (int y = 0; y < area.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::memcpy(line, data + y * rowBytes, size_t(rowBytes));
+        // The unused top byte may come as anything; RGB32 wants it opaque.
+        for (int x = 0; x < area.width(); ++x)
+            line[x] |= 0xff000000u;
+    }
+    return image;
+}
+
+X11MonitorsRequest::X11MonitorsRequest()
+{
+    xcb_connection_t* c = x11Connection();
+    const xcb_screen_t* screen = c ? rootScreen(c) : nullptr;
+    if (!screen)
+        return;
+    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
+    if (!randr || !randr->present)
+        return;
+    // The version does not change while connected: asked once per connection.
+    static std::map<xcb_connection_t*, bool> monitorsKnown;
+    auto known = monitorsKnown.find(c);
+    if (known == monitorsKnown.end()) {
+        const Reply<xcb_randr_query_version_reply_t> version(
+            xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+        const bool atLeast15 = version
+            && (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 5));
+        known = monitorsKnown.emplace(c, atLeast15).first;
+    }
+    if (!known->second)
+        return;
+    m_connection = c;
+    m_sequence = xcb_randr_get_monitors(c, screen->root, 1).sequence;
+}
+
+X11MonitorsRequest::~X11MonitorsRequest()
+{
+    if (m_connection)
+        xcb_discard_reply(m_connection, m_sequence);
+}
+
+std::optional<std::vector<X11Monitor>> X11MonitorsRequest::reply()
+{
+    xcb_connection_t* c = std::exchange(m_connection, nullptr);
+    if (!c)
+        return std::nullopt;
+    const Reply<xcb_randr_get_monitors_reply_t> reply(
+        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors_cookie_t{m_sequence}, nullptr));
+    if (!reply)
+        return std::nullopt;
+    std::vector<X11Monitor> monitors;
+    for (auto it = xcb_randr_get_monitors_monitors_iterator(reply.get()); it.rem; xcb_randr_monitor_info_next(&it)) {
+        const xcb_randr_monitor_info_t* m = it.data;
+        monitors.push_back({atomName(c, m->name), QRect(m->x, m->y, m->width, m->height), m->primary != 0});
+    }
+    if (monitors.empty())
+        return std::nullopt;
+    return monitors;
+}
+
+std::optional<std::vector<X11Monitor>> x11Monitors()
+{
+    return X11MonitorsRequest().reply();
+}
+
+std::optional<QPoint> x11Pointer()
+{
+    xcb_connection_t* c = x11Connection();
+    const xcb_screen_t* screen = c ? rootScreen(c) : nullptr;
+    if (!screen)
+        return std::nullopt;
+    const Reply<xcb_query_pointer_reply_t> reply(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, screen->root), nullptr));
+    if (!reply || !reply->same_screen)
+        return std::nullopt;
+    return QPoint(reply->root_x, reply->root_y);
+}

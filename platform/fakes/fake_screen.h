@@ -1,0 +1,30 @@
+#pragma once
+
+#include "platform/desktop/screen.h"
+
+#include <QImage>
+#include <QPoint>
+#include <QString>
+
+// A known picture in place of the screen, and a cursor the test moves. The
+// picture is the desktop's device pixels from (0, 0); without a layout of its
+// own it is one monitor of ratio 1.
+class FakeScreen final : public Screen {
+public:
+    explicit FakeScreen(QImage picture = {}) : picture(std::move(picture)) {}
+    Monitors monitors() const override;
+    QImage grab(const QRect& area) const override;
+    ScreenShot grabScreen() const override
+    {
+        return refusal.isEmpty() ? Screen::grabScreen() : ScreenShot{{}, refusal};
+    }
+    QPoint cursorPos() const override { return cursor; }
+    bool livePicture() const override { return live; }
+
+    QImage picture;
+    QPoint cursor;
+    Monitors layout;
+    QString refusal; // a whole-screen grab fails with this message
+    bool live = true;
+    mutable int grabs = 0;
+};
