@@ -18,7 +18,7 @@ TbspRunAppBtn* TForm1::createBoardButton(int slot, QPoint place, const QString& 
 {
     auto* button = new TbspRunAppBtn(ScrollBox1->board(), *m_services.shell);
     ButtonSlots[static_cast<std::size_t>(slot)] = button;
-    button->resize(38, 38);
+    button->resize(kCellSize, kCellSize);
     button->SetUseFileIcon(true);
     // A loaded entry whose chosen icon file exists shows that icon instead.
     if (!iconPath.isEmpty() && fileExists(iconPath))

@@ -28,36 +28,37 @@ public:
     explicit TForm1(const Services& services, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Designer components.
+    // Designer components. Their names are the form designer's and stay so: the
+    // stored files and the program's structure follow them. Each says what it is.
     QToolBar* ToolBar1 = nullptr;
-    QAction* ToolButton1 = nullptr; // "Ajouter"
-    QAction* ToolButton4 = nullptr; // "Arranger"
-    QAction* move = nullptr;        // move mode (check button)
-    QAction* kill = nullptr;        // delete mode (check button)
-    QAction* ToolButton3 = nullptr; // "Enregistrer"
-    QActionGroup* modeGroup = nullptr;
-    ScrollBox* ScrollBox1 = nullptr;
-    QStatusBar* StatusBar1 = nullptr;
+    QAction* ToolButton1 = nullptr; // tool button "Ajouter": add a button
+    QAction* ToolButton4 = nullptr; // tool button "Arranger": arrange the board
+    QAction* move = nullptr;        // check button "Déplacer/Renommer/Paramétrer": move mode
+    QAction* kill = nullptr;        // check button "Supprimer": delete mode
+    QAction* ToolButton3 = nullptr; // tool button "Enregistrer": save the configuration
+    QActionGroup* modeGroup = nullptr; // move and kill: at most one down
+    ScrollBox* ScrollBox1 = nullptr;  // the board: the scroll box holding the launch buttons
+    QStatusBar* StatusBar1 = nullptr; // shows the long hint of what is under the mouse
     QMenu* PopupMenu1 = nullptr;    // the tray menu
-    QAction* ShowHide1 = nullptr;
-    QAction* InstantScreenShot1 = nullptr;
-    QAction* Clipboard1 = nullptr;
-    QAction* Loupe1 = nullptr;
+    QAction* ShowHide1 = nullptr;          // "Cacher Mirvane" / "Mirvane"
+    QAction* InstantScreenShot1 = nullptr; // "Capture d'écran"
+    QAction* Clipboard1 = nullptr;         // "Presse-papier": the clipboard viewer
+    QAction* Loupe1 = nullptr;             // "Loupe"
     QMenu* Setup1 = nullptr;        // "Options"
-    QAction* Couleurdufond1 = nullptr;
-    QAction* Couleurpardfaut1 = nullptr;
-    QAction* Configuration1 = nullptr;
-    QAction* About1 = nullptr;
-    QAction* Help1 = nullptr;
-    QAction* Quitter1 = nullptr;
+    QAction* Couleurdufond1 = nullptr;     // "Couleur du fond"
+    QAction* Couleurpardfaut1 = nullptr;   // "Couleur par défaut"
+    QAction* Configuration1 = nullptr;     // "Configuration": save, then say so
+    QAction* About1 = nullptr;             // "A propos..."
+    QAction* Help1 = nullptr;              // "Aide"
+    QAction* Quitter1 = nullptr;           // "Quitter"
     QMenu* PopupMenu2 = nullptr;    // the launch buttons' context menu (move mode)
-    QAction* ButtonTitle1 = nullptr;
-    QAction* ButtonIcon1 = nullptr;
-    QAction* Parameters1 = nullptr;
-    QAction* Raccourci1 = nullptr;
-    QAction* Hideafterlaunch1 = nullptr;
-    FileDialogOptions OpenDialog1;
-    FileDialogOptions OpenPicDlg;
+    QAction* ButtonTitle1 = nullptr;       // "Titre"
+    QAction* ButtonIcon1 = nullptr;        // "Icône"
+    QAction* Parameters1 = nullptr;        // "Ligne de commande"
+    QAction* Raccourci1 = nullptr;         // "Raccourci": a shortcut on the desktop
+    QAction* Hideafterlaunch1 = nullptr;   // "Cacher après lancement" (in "Options")
+    FileDialogOptions OpenDialog1;         // the file dialog of "Ajouter"
+    FileDialogOptions OpenPicDlg;          // the picture dialog of "Icône"
 
     // Fields.
     int DragOffsetX = 0;
@@ -68,7 +69,7 @@ public:
 
     // Life cycle.
     void FormCreate();
-    void Quitter1Click();
+    void Quitter1Click(); // "Quitter": save and end
     void FormClose();
     void FormDestroy();
     // The session end: the save asked for before it (true = "may end"), and
@@ -86,7 +87,7 @@ public:
     QString configPath() const;
     void LoadConfig();
     void SaveConfig();
-    void ToolButton3Click();
+    void ToolButton3Click(); // "Enregistrer"
     // The file holds one line per value: a path with a line break (legal
     // here) could only be stored as another path, so it is refused with a
     // message before it reaches a button.
@@ -97,24 +98,25 @@ public:
     TbspRunAppBtn* createBoardButton(int slot, QPoint place, const QString& iconPath = QString());
     // A chosen icon file drawn as the button's 33×33 glyph.
     void drawCustomIcon(TbspRunAppBtn* button, const QString& iconPath);
+    // A click in normal mode: launches the button's file.
     void execf(TbspRunAppBtn* sender);
 
     // The tray icon, its menu and the hot key.
     void RefreshTrayIcon();
     void ShowFromTray();
     void HideToTray();
-    void PopupMenu1Popup();
-    void ShowHide1Click();
-    void Tray1DblClick();
-    void Couleurdufond1Click();
-    void Couleurpardfaut1Click();
-    void Configuration1Click();
-    void About1Click();
-    void Help1Click();
-    void InstantScreenShot1Click();
-    void Clipboard1Click();
-    void Loupe1Click();
-    void WMHotKey(quint32 id);
+    void PopupMenu1Popup();        // the tray menu opens: its captions and states
+    void ShowHide1Click();         // "Cacher Mirvane" / "Mirvane"
+    void Tray1DblClick();          // a double click on the tray icon
+    void Couleurdufond1Click();    // "Couleur du fond"
+    void Couleurpardfaut1Click();  // "Couleur par défaut"
+    void Configuration1Click();    // "Configuration"
+    void About1Click();            // "A propos..."
+    void Help1Click();             // "Aide"
+    void InstantScreenShot1Click(); // "Capture d'écran"
+    void Clipboard1Click();        // "Presse-papier"
+    void Loupe1Click();            // "Loupe"
+    void WMHotKey(quint32 id);     // Control+F5 was pressed
     // True when the close may go on; otherwise the window went to the tray.
     bool FormCloseQuery();
 
@@ -125,11 +127,11 @@ public:
     void runCommand(Command command);
 
     // The board.
-    void ToolButton1Click();
+    void ToolButton1Click(); // "Ajouter": a button for a file chosen in the dialog
     void AddButtonForFile(const QString& path);
     void WMDropFiles(const QStringList& paths);
-    void ToolButton4Click();
-    void raz();
+    void ToolButton4Click(); // "Arranger": the buttons into a grid
+    void raz();              // every launch button back to normal mode
     void leaveEditModes();
     int takeSlot();
     // The places of the buttons in every filled slot but `except`, in slot order.
@@ -140,19 +142,22 @@ public:
     BoardKeys* boardKeys() const { return m_boardKeys; }
 
     // The edit modes.
-    void ToolButton8Click();
-    void ToolButton9Click();
+    // The Move check button (`move`) runs ToolButton8Click although the
+    // designer's numbering gave the name ToolButton8 to a separator; the
+    // Delete check button (`kill`) runs ToolButton9Click.
+    void ToolButton8Click(); // "Déplacer/Renommer/Paramétrer": move mode on or off
+    void ToolButton9Click(); // "Supprimer": delete mode on or off
     void ButtonMouseDown(TbspRunAppBtn* sender, Qt::MouseButton button, int X, int Y);
     void ButtonMouseMove(TbspRunAppBtn* sender, int X, int Y);
     void ButtonMouseUp(TbspRunAppBtn* sender);
-    void execg(TbspRunAppBtn* sender);
-    void exech(TbspRunAppBtn* sender);
-    void execp(TbspRunAppBtn* sender);
-    void execpa(TbspRunAppBtn* sender);
-    void ButtonTitle1Click();
-    void ButtonIcon1Click();
-    void Parameters1Click();
-    void Raccourci1Click();
+    void execg(TbspRunAppBtn* sender);  // a click in delete mode: delete after confirmation
+    void exech(TbspRunAppBtn* sender);  // edit the title ("Titre du bouton")
+    void execp(TbspRunAppBtn* sender);  // choose an icon file
+    void execpa(TbspRunAppBtn* sender); // edit the command line ("Paramètres")
+    void ButtonTitle1Click();  // "Titre": exech on ContextButton
+    void ButtonIcon1Click();   // "Icône": execp on ContextButton
+    void Parameters1Click();   // "Ligne de commande": execpa on ContextButton
+    void Raccourci1Click();    // "Raccourci": a desktop shortcut for ContextButton
 
     // The main window's colour; the board shows it.
     TColor Color() const { return m_color; }

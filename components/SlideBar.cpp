@@ -109,6 +109,8 @@ void TSlideBar::freezeAutoSize()
 
 void TSlideBar::setAutoSlider(bool value)
 {
+    if (value == FAutoSlider)
+        return;
     if (!value)
         freezeAutoSize();
     FAutoSlider = value;
@@ -117,36 +119,48 @@ void TSlideBar::setAutoSlider(bool value)
 
 void TSlideBar::setBevelInner(TBevelCut value)
 {
+    if (value == FBevelInner)
+        return;
     FBevelInner = value;
     update();
 }
 
 void TSlideBar::setBevelOuter(TBevelCut value)
 {
+    if (value == FBevelOuter)
+        return;
     FBevelOuter = value;
     update();
 }
 
 void TSlideBar::setBevelWidth(int value)
 {
+    if (value == FBevelWidth)
+        return;
     FBevelWidth = value;
     update();
 }
 
 void TSlideBar::setBorderWidth(int value)
 {
+    if (value == FBorderWidth)
+        return;
     FBorderWidth = value;
     update();
 }
 
 void TSlideBar::setColor(TColor value)
 {
+    if (value == FColor)
+        return;
     FColor = value;
     update();
 }
 
 void TSlideBar::setFont(const QFont& font)
 {
+    if (font == FFont)
+        return;
     FFont = font;
     update();
 }
@@ -188,19 +202,27 @@ void TSlideBar::setMin(std::int32_t value)
 
 void TSlideBar::setPosition(std::int32_t value)
 {
+    const std::int32_t previous = FPosition;
     FPosition = std::clamp(value, FMin, FMax);
+    // OnChange is raised on every set, also when the value stays the same;
+    // only the repaint is spared then.
     Change();
-    update();
+    if (FPosition != previous)
+        update();
 }
 
 void TSlideBar::setShowText(bool value)
 {
+    if (value == FShowText)
+        return;
     FShowText = value;
     update();
 }
 
 void TSlideBar::setShowUnits(bool value)
 {
+    if (value == FShowUnits)
+        return;
     FShowUnits = value;
     update();
 }
@@ -232,7 +254,7 @@ void TSlideBar::setSliderHeight(int value)
 
 void TSlideBar::setTicks(int value)
 {
-    if (value <= 0)
+    if (value <= 0 || toByte(value) == FTicks)
         return;
     FTicks = toByte(value);
     update();
@@ -240,6 +262,8 @@ void TSlideBar::setTicks(int value)
 
 void TSlideBar::setSlideColor(TColor value)
 {
+    if (value == FSlideColor)
+        return;
     FSlideColor = value;
     update();
 }
@@ -259,17 +283,22 @@ void TSlideBar::Changing()
 void TSlideBar::paintEvent(QPaintEvent*)
 {
     const SlideBarLayout l = layout();
-    const int TL = l.trackLeft;
-    const int T = l.trackTop;
-    const int SW = l.sliderWidth;
-    const int SH = l.sliderHeight;
-    const int L = l.trackLength;
-
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing, false);
+    paintFrame(painter);
+    paintTrack(painter, l);
+    if (FShowUnits)
+        paintTicks(painter, l);
+    if (FShowText)
+        paintLabels(painter, l);
+    paintThumb(painter, l);
+}
+
+// The background, then the outer bevel, the border and the inner bevel.
+void TSlideBar::paintFrame(QPainter& painter) const
+{
     QRect r = rect();
     painter.fillRect(r, toQColor(FColor));
-
     if (FBevelOuter != bvNone) {
         const BevelColors c = bevelColors(FBevelOuter);
         drawFrame3D(painter, r, FBevelWidth, c.top, c.bottom);
@@ -279,40 +308,56 @@ void TSlideBar::paintEvent(QPaintEvent*)
         const BevelColors c = bevelColors(FBevelInner);
         drawFrame3D(painter, r, FBevelWidth, c.top, c.bottom);
     }
+}
 
+// The sunken white groove the thumb runs in.
+void TSlideBar::paintTrack(QPainter& painter, const SlideBarLayout& l) const
+{
+    const int TL = l.trackLeft;
+    const int T = l.trackTop;
+    const int SW = l.sliderWidth;
+    const int L = l.trackLength;
     QRect track(QPoint(TL - 2, T - 2), QPoint(TL + L + 1, T + SW + 1));
     drawFrame3D(painter, track, 1, kBtnShadow, clWhite);
     QRect inner(QPoint(TL - 1, T - 1), QPoint(TL + L, T + SW));
     drawFrame3D(painter, inner, 1, clBlack, clBtnFace);
     painter.fillRect(QRect(TL, T, L, SW), Qt::white);
+}
 
-    if (FShowUnits) {
-        for (int i = 0; i <= FTicks; ++i) {
-            const int x = tickX(TL, L, FTicks, i);
-            const int top = T + SW + 4;
-            const int bottom = T - 2 + SH;
-            if (bottom <= top)
-                continue;
-            drawPixels(painter, linePixels({x, top}, {x, bottom}), kBtnShadow);
-            drawPixels(painter, linePixels({x + 1, top}, {x + 1, bottom}), kBtnHighlight);
-        }
+// An etched tick under the groove at every interval.
+void TSlideBar::paintTicks(QPainter& painter, const SlideBarLayout& l) const
+{
+    const int top = l.trackTop + l.sliderWidth + 4;
+    const int bottom = l.trackTop - 2 + l.sliderHeight;
+    if (bottom <= top)
+        return;
+    for (int i = 0; i <= FTicks; ++i) {
+        const int x = tickX(l.trackLeft, l.trackLength, FTicks, i);
+        drawPixels(painter, linePixels({x, top}, {x, bottom}), kBtnShadow);
+        drawPixels(painter, linePixels({x + 1, top}, {x + 1, bottom}), kBtnHighlight);
     }
-    if (FShowText) {
-        painter.setFont(l.font);
-        const QFontMetrics fm(l.font);
-        painter.setPen(toQColor(clWindowText));
-        for (int i = 0; i <= FTicks; ++i) {
-            const QString text = labelText(FMin, FMax, FTicks, i);
-            const int textWidth = fm.horizontalAdvance(text);
-            const int x = tickX(TL, L, FTicks, i) + 1 - textWidth / 2;
-            const int y = T - 2 + SH;
-            painter.fillRect(QRect(x, y, textWidth, fm.height()), toQColor(FColor));
-            painter.drawText(QPoint(x, y + fm.ascent()), text);
-        }
-    }
+}
 
-    // The thumb: filled five-sided outline, then its highlight and shadow.
-    const ThumbPoints p = thumbPoints(l.thumbX, T, SW, SH);
+// The value of every tick, centred under it on the bar's colour.
+void TSlideBar::paintLabels(QPainter& painter, const SlideBarLayout& l) const
+{
+    painter.setFont(l.font);
+    const QFontMetrics fm(l.font);
+    painter.setPen(toQColor(clWindowText));
+    const int y = l.trackTop - 2 + l.sliderHeight;
+    for (int i = 0; i <= FTicks; ++i) {
+        const QString text = labelText(FMin, FMax, FTicks, i);
+        const int textWidth = fm.horizontalAdvance(text);
+        const int x = tickX(l.trackLeft, l.trackLength, FTicks, i) + 1 - textWidth / 2;
+        painter.fillRect(QRect(x, y, textWidth, fm.height()), toQColor(FColor));
+        painter.drawText(QPoint(x, y + fm.ascent()), text);
+    }
+}
+
+// The thumb: filled five-sided outline, then its highlight and shadow.
+void TSlideBar::paintThumb(QPainter& painter, const SlideBarLayout& l) const
+{
+    const ThumbPoints p = thumbPoints(l.thumbX, l.trackTop, l.sliderWidth, l.sliderHeight);
     painter.setPen(Qt::NoPen);
     painter.setBrush(toQColor(FSlideColor));
     painter.drawPolygon(p.outline, 5);

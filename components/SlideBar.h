@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <functional>
 
+class QPainter;
+
 // A horizontal value control that draws itself: a bevelled frame, a sunken
 // white channel, tick marks with value labels, and a pointed thumb. Left click
 // beside the thumb steps by one, right click by a page, a double click leaps to
@@ -83,6 +85,12 @@ private:
     void DblClick();
     SlideBarMetrics metrics() const;
     void freezeAutoSize();
+    // The drawing, part by part, from the layout computed once a paint.
+    void paintFrame(QPainter& painter) const;
+    void paintTrack(QPainter& painter, const SlideBarLayout& l) const;
+    void paintTicks(QPainter& painter, const SlideBarLayout& l) const;
+    void paintLabels(QPainter& painter, const SlideBarLayout& l) const;
+    void paintThumb(QPainter& painter, const SlideBarLayout& l) const;
 
     bool FAutoSlider = true;
     TBevelCut FBevelInner = bvNone;

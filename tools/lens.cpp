@@ -83,6 +83,19 @@ Tloupe::Tloupe(QWidget* owner, Screen& screen, Dialogs& dialogs)
     setFixedSize(kClientWidth, kClientHeight);
     setFont(arial(11));
 
+    buildView();
+    buildZoomAndAngleRow();
+    buildButtonRow();
+    fitCaptions();
+    buildTimerAndDialogs();
+    connectHandlers();
+
+    FormCreate();
+}
+
+// The enlarged view in its raised frame.
+void Tloupe::buildView()
+{
     Panel1 = new QFrame(this);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
     Panel1->setLineWidth(1);
@@ -92,7 +105,11 @@ Tloupe::Tloupe(QWidget* owner, Screen& screen, Dialogs& dialogs)
     Image1->setGeometry(0, 0, kViewSize, kViewSize);
     Image1->setCenter(true);
     Image1->setColor(clBtnFace);
+}
 
+// The zoom slide bar and the angle box, each with its caption under it.
+void Tloupe::buildZoomAndAngleRow()
+{
     SlideBar1 = new TSlideBar(this);
     SlideBar1->setGeometry(8, 216, 145, 25);
     SlideBar1->setMin(1);
@@ -123,7 +140,11 @@ Tloupe::Tloupe(QWidget* owner, Screen& screen, Dialogs& dialogs)
     SpinEdit1->setToolTip(QStringLiteral("Angle de Rotation"));
 
     Label2 = makeLabel(this, QStringLiteral("Rotation"), QRect(160, 240, 35, 12), true);
+}
 
+// "&Bloquer" with its "Maj B" caption, "&Copier" and "&Enregistrer".
+void Tloupe::buildButtonRow()
+{
     CheckBox1 = new QCheckBox(QStringLiteral("&Bloquer"), this);
     CheckBox1->setGeometry(11, 260, 56, 17);
     CheckBox1->setCursor(Qt::PointingHandCursor);
@@ -138,9 +159,12 @@ Tloupe::Tloupe(QWidget* owner, Screen& screen, Dialogs& dialogs)
     SpeedButton2 = makeSpeedButton(this, QStringLiteral("&Enregistrer"), saveGlyph(),
                                    QStringLiteral("Maj E : Enregistrer sur disque"),
                                    QRect(136, 256, 76, 25));
+}
 
-    fitCaptions();
-
+// The search animation over the view, the step's timer, the save dialog's
+// settings and the focus order.
+void Tloupe::buildTimerAndDialogs()
+{
     Animate1 = new FindFileAnimation(this);
     Animate1->move(96, 104);
     Animate1->raise();
@@ -155,14 +179,15 @@ Tloupe::Tloupe(QWidget* owner, Screen& screen, Dialogs& dialogs)
 
     setTabOrder(CheckBox1, SpinEdit1);
     CheckBox1->setFocus();
+}
 
+void Tloupe::connectHandlers()
+{
     connect(Timer1, &QTimer::timeout, this, &Tloupe::Timer1Timer);
     connect(SpeedButton1, &QToolButton::clicked, this, &Tloupe::SpeedButton1Click);
     connect(SpeedButton2, &QToolButton::clicked, this, &Tloupe::SpeedButton2Click);
     connect(CheckBox1, &QCheckBox::toggled, this, &Tloupe::CheckBox1Click);
     connect(SpinEdit1, &QSpinBox::valueChanged, this, &Tloupe::SpinEdit1Change);
-
-    FormCreate();
 }
 
 // Captions show whole where the font is wider than the designer's: each

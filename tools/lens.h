@@ -35,33 +35,40 @@ public:
     Tloupe(QWidget* owner, Screen& screen, Dialogs& dialogs);
     ~Tloupe() override;
 
-    TSlideBar* SlideBar1 = nullptr;
-    QTimer* Timer1 = nullptr;
-    QFrame* Panel1 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QToolButton* SpeedButton2 = nullptr;
-    FileDialogOptions SaveDialog1;
-    TRotatingImage* Image1 = nullptr;
-    QSpinBox* SpinEdit1 = nullptr;
-    FindFileAnimation* Animate1 = nullptr;
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
+    // The designer's controls keep their names; each says what it is.
+    TSlideBar* SlideBar1 = nullptr;        // the zoom, 1 to 10
+    QTimer* Timer1 = nullptr;              // the 150 ms step
+    QFrame* Panel1 = nullptr;              // the frame around the view
+    QToolButton* SpeedButton1 = nullptr;   // "&Copier"
+    QCheckBox* CheckBox1 = nullptr;        // "&Bloquer": freezes the view
+    QToolButton* SpeedButton2 = nullptr;   // "&Enregistrer"
+    FileDialogOptions SaveDialog1;         // the save dialog of "&Enregistrer"
+    TRotatingImage* Image1 = nullptr;      // the view, turned by the angle
+    QSpinBox* SpinEdit1 = nullptr;         // the angle, 0 to 180 ("Rotation")
+    FindFileAnimation* Animate1 = nullptr; // plays while the cursor is over the loupe
+    QLabel* Label1 = nullptr;              // "Zoom"
+    QLabel* Label2 = nullptr;              // "Rotation"
+    QLabel* Label3 = nullptr;              // "Maj B", under "&Bloquer"
 
-    void FormCreate();
-    void Timer1Timer();
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void CheckBox1Click();
-    void SpinEdit1Change();
+    void FormCreate();        // starts the step
+    void Timer1Timer();       // one step: follow the cursor, grab, enlarge
+    void SpeedButton1Click(); // "&Copier": the view to the clipboard
+    void SpeedButton2Click(); // "&Enregistrer": the view to a file
+    void CheckBox1Click();    // "&Bloquer": the step stops while checked
+    void SpinEdit1Change();   // the angle changed: the view turns
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The constructor's parts, in the order it runs them.
+    void buildView();
+    void buildZoomAndAngleRow();
+    void buildButtonRow();
     void fitCaptions();
+    void buildTimerAndDialogs();
+    void connectHandlers();
     QImage GrabScreenSquare(QPoint cursor, const Monitors& monitors, int Side) const;
     void setStayOnTop(bool onTop);
     bool savePicture(const QString& path, int filterIndex) const;
