@@ -1,6 +1,6 @@
 #include "form_fixture.h"
 
-#include "platform/desktop/shell_qt.h"
+#include "platform/desktop/qt_shell.h"
 
 #include <QTest>
 

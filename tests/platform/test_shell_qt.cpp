@@ -1,4 +1,4 @@
-#include "platform/desktop/shell_qt.h"
+#include "platform/desktop/qt_shell.h"
 #include "test_util.h"
 #include "url_catcher.h"
 

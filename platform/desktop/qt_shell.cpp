@@ -1,4 +1,4 @@
-#include "platform/desktop/shell_qt.h"
+#include "platform/desktop/qt_shell.h"
 
 #include "platform/formats/desktop_entry.h"
 
