@@ -178,11 +178,18 @@ portal_offers() {
 # prepare_mirvane PROGRAM: a copy of the program in $app, next to which its
 # mirvane.ini goes, with a home, configuration and data folders of its own
 # (the system's data folders too: an installed Mirvane's files there must not
-# count).
+# count; only the system's MIME database stays in sight, as file icons
+# follow the file types).
 prepare_mirvane() {
     app="$work/app"
     mkdir -p "$app" "$work/config" "$work/home" "$work/data" "$work/system-data"
     cp "$1" "$app/mirvane"
+    local dir
+    local -a dirs
+    IFS=: read -ra dirs <<<"${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+    for dir in "${dirs[@]}"; do
+        [[ -f $dir/mime/mime.cache ]] && { ln -s "$dir/mime" "$work/system-data/mime"; break; }
+    done
     export XDG_CONFIG_HOME="$work/config" HOME="$work/home" XDG_DATA_HOME="$work/data" \
            XDG_DATA_DIRS="$work/system-data"
 }
