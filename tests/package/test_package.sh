@@ -55,7 +55,9 @@ catalogue=$(qtpaths6 --query QT_INSTALL_TRANSLATIONS 2>/dev/null)/qtbase_fr.qm
 holder=$(dpkg-query -S "$catalogue" 2>/dev/null | sed 's/:.*//')
 [[ -n $holder ]] || fail "no package holds $catalogue"
 if [[ -n $(apt-cache policy "$holder" 2>/dev/null | awk '/Candidate:/ && $2 != "(none)"') ]]; then
-    perl -00 -ne "print unless /^Package: \Q$holder\E\n/" /var/lib/dpkg/status >"$work/status"
+    # Those that depend on it go too (an installed Mirvane among them).
+    HOLDER=$holder perl -00 -ne 'print unless /^Package: \Q$ENV{HOLDER}\E\n/m
+        || /^(Pre-)?Depends:.*(^|[ ,|])\Q$ENV{HOLDER}\E([ ,|(:]|$)/m' /var/lib/dpkg/status >"$work/status"
     apt-get install --simulate --no-install-recommends -o Dir::State::status="$work/status" \
         -o Debug::NoLocking=1 "$deb" >"$work/apt.log" 2>&1 || fail "apt could not install the package: $(cat "$work/apt.log")"
     grep -q "^Inst $holder " "$work/apt.log" \
