@@ -15,11 +15,9 @@ source_dir=${1:?usage: test_clone.sh SOURCE_DIR BUILD_DIR PROGRAM...}
 build_dir=${2:?usage: test_clone.sh SOURCE_DIR BUILD_DIR PROGRAM...}
 shift 2
 
-for tool in git cmake ctest ninja; do
+for tool in cmake ctest ninja; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
-git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1 \
-    || { echo "SKIP: $source_dir is not a git checkout"; exit 77; }
 
 work=$(mktemp -d "/tmp/mirvane clone.XXXXXX")
 cleanup() { rm -rf "$work"; }
@@ -33,10 +31,18 @@ fail() {
 
 clone="$work/mirvane checkout"
 mkdir "$clone" || fail "no folder for the copy"
-# Tracked and new files that are there (a deleted one is left out).
-(cd "$source_dir" && git ls-files -z --cached --others --exclude-standard \
-    | while IFS= read -r -d '' f; do [[ -e $f ]] && printf '%s\0' "$f"; done) \
-    | tar -C "$source_dir" --null -T - -cf - | tar -C "$clone" -xf - || fail "the checkout could not be copied"
+# A git checkout gives its tracked and new files that are there (a deleted
+# one is left out); other sources are copied but for their build folders.
+source_files() {
+    if command -v git >/dev/null && git -C "$source_dir" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+        git -C "$source_dir" ls-files -z --cached --others --exclude-standard \
+            | while IFS= read -r -d '' f; do [[ -e $source_dir/$f ]] && printf '%s\0' "$f"; done
+    else
+        (cd "$source_dir" && find . -mindepth 1 -maxdepth 1 ! -name 'build*' ! -name out -print0)
+    fi
+}
+source_files | tar -C "$source_dir" --null -T - -cf - | tar -C "$clone" -xf - \
+    || fail "the checkout could not be copied"
 
 # The programs, where the copy's build will look for them.
 mkdir -p "$clone/build"
