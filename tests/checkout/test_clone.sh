@@ -5,7 +5,8 @@
 # run as root, that copy belongs to an unprivileged user, who runs the rest.
 # There it is configured as scripts/build.sh does, and a few tests run from
 # it: the Wayland session tests (their private /tmp hides the copy), a real-X
-# test and the widget tests of the tray menu (an empty home). Compiling
+# test and the widget tests of the tray menu (an empty home); root then runs
+# the session tests there once more (its own way into the session). Compiling
 # everything again would take minutes: the programs this build made are
 # copied into the copy's build folder, at the places the new one gives them.
 # Usage: test_clone.sh SOURCE_DIR BUILD_DIR PROGRAM...
