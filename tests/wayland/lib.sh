@@ -14,30 +14,76 @@ require() {
 # The unprivileged user root runs the session as; made on first use.
 session_user=mirvane-test
 
+# enter_session ARGS...: runs this script again inside a session of its own,
+# with ARGS, and ends with its status. The private /tmp may hide the checkout
+# and the build (a clone under /tmp), and the session user may not read them
+# (a clone in root's home): the session runs copies of this folder's scripts
+# and of the files among ARGS, from its own folder in that /tmp.
 enter_session() {
-    [[ -n ${MIRVANE_IN_SESSION:-} ]] && return 0
+    if [[ -n ${MIRVANE_IN_SESSION:-} ]]; then
+        begin_work
+        return 0
+    fi
     require sway swaymsg dbus-run-session dbus-update-activation-environment
-    local script
-    script=$(readlink -f "$0")
-    local -a inner=(env MIRVANE_IN_SESSION=1 dbus-run-session -- bash "$script" "$@")
-    if (( EUID != 0 )); then
-        exec "${inner[@]}"
+    session_stage=$(mktemp -d)
+    trap 'rm -rf "$session_stage"' EXIT
+    trap 'exit 130' INT TERM HUP
+    cp "$(dirname "$0")"/*.sh "$session_stage/" || { echo "FAIL: the scripts could not be copied"; exit 1; }
+    # Each file keeps its name (a program may look at it) in a folder of its own.
+    local -a args=()
+    local arg n=0
+    for arg in "$@"; do
+        if [[ -f $arg ]]; then
+            n=$((n + 1))
+            mkdir "$session_stage/$n" && cp -p "$arg" "$session_stage/$n/" \
+                || { echo "FAIL: $arg could not be copied"; exit 1; }
+            arg="$n/${arg##*/}"
+        fi
+        args+=("$arg")
+    done
+    # The whole session (bus, compositor, portals) keeps its files in a home
+    # of its own there, not in the home of whoever runs the test.
+    local -a inner=(bash -c 'export HOME=$PWD/home MIRVANE_IN_SESSION=1 && mkdir -p "$HOME" &&
+        export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache \
+               XDG_STATE_HOME=$HOME/.local/state && exec dbus-run-session -- bash "$@"'
+        session "./${0##*/}" "${args[@]}")
+    # Inside the new mount namespace, from the staged folder (its working
+    # folder): a fresh /tmp, and the staged files copied into it.
+    local into_tmp='mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir /tmp/session && cp -a . /tmp/session/ && cd /tmp/session'
+    cd "$session_stage" || exit 1
+    if (( EUID == 0 )); then
+        require runuser useradd
+        id -u "$session_user" >/dev/null 2>&1 \
+            || useradd --system --create-home --home-dir "/var/lib/$session_user" --shell /bin/bash "$session_user" \
+            || { echo "FAIL: could not create the user $session_user"; exit 1; }
+        chown -R "$session_user" . || exit 1
+        # A private /tmp where the kernel allows it; the shared one otherwise.
+        if unshare --mount --propagation private true 2>/dev/null; then
+            unshare --mount --propagation private bash -c "$into_tmp"' && exec runuser -u "$0" -- "$@"' \
+                "$session_user" "${inner[@]}"
+        else
+            runuser -u "$session_user" -- "${inner[@]}"
+        fi
+    elif unshare --map-root-user --mount true 2>/dev/null; then
+        # An ordinary user mounts in a user namespace of its own, then takes
+        # back its own identity there (the compositor refuses root).
+        unshare --map-root-user --mount --propagation private bash -c \
+            "$into_tmp"' && exec unshare --map-user="$0" --map-group="$1" -- "${@:2}"' \
+            "$(id -u)" "$(id -g)" "${inner[@]}"
+    else
+        "${inner[@]}"
     fi
-    require runuser useradd
-    id -u "$session_user" >/dev/null 2>&1 \
-        || useradd --system --create-home --home-dir "/var/lib/$session_user" --shell /bin/bash "$session_user" \
-        || { echo "FAIL: could not create the user $session_user"; exit 1; }
-    # A private /tmp where the kernel allows it; the shared one otherwise.
-    if unshare --mount --propagation private true 2>/dev/null; then
-        exec unshare --mount --propagation private bash -c \
-            'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec runuser -u "$0" -- "$@"' \
-            "$session_user" "${inner[@]}"
-    fi
-    exec runuser -u "$session_user" -- "${inner[@]}"
+    exit $?
 }
 
-work=$(mktemp -d)
-bg_pids=()
+# begin_work: the session's work folder, emptied and its programs ended on
+# every way out.
+begin_work() {
+    work=$(mktemp -d)
+    bg_pids=()
+    trap cleanup EXIT
+    trap 'exit 130' INT TERM HUP
+}
 cleanup() {
     for fd in 3 4 5 6 7 8; do eval "exec $fd>&-" 2>/dev/null; done
     # Clients first, the compositor last.
@@ -47,8 +93,6 @@ cleanup() {
     fusermount3 -u "$work/runtime/doc" 2>/dev/null || fusermount -u "$work/runtime/doc" 2>/dev/null
     rm -rf "$work"
 }
-trap cleanup EXIT
-trap 'exit 130' INT TERM HUP
 
 fail() {
     echo "FAIL: $*"
@@ -132,12 +176,22 @@ portal_offers() {
 }
 
 # prepare_mirvane PROGRAM: a copy of the program in $app, next to which its
-# mirvane.ini goes, with a home and configuration folder of its own.
+# mirvane.ini goes, with a home, configuration and data folders of its own
+# (the system's data folders too: an installed Mirvane's files there must not
+# count; only the system's MIME database stays in sight, as file icons
+# follow the file types).
 prepare_mirvane() {
     app="$work/app"
-    mkdir -p "$app" "$work/config" "$work/home"
+    mkdir -p "$app" "$work/config" "$work/home" "$work/data" "$work/system-data"
     cp "$1" "$app/mirvane"
-    export XDG_CONFIG_HOME="$work/config" HOME="$work/home"
+    local dir
+    local -a dirs
+    IFS=: read -ra dirs <<<"${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+    for dir in "${dirs[@]}"; do
+        [[ -f $dir/mime/mime.cache ]] && { ln -s "$dir/mime" "$work/system-data/mime"; break; }
+    done
+    export XDG_CONFIG_HOME="$work/config" HOME="$work/home" XDG_DATA_HOME="$work/data" \
+           XDG_DATA_DIRS="$work/system-data"
 }
 
 # run_mirvane: starts the copy; its pid is $mirvane_pid and last in bg_pids.

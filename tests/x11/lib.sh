@@ -3,6 +3,19 @@
 # Source it, then call start_xvfb.
 
 work=$(mktemp -d)
+# Whatever the test starts sees a home and desktop folders of its own, the
+# system's data and settings folders included: nothing the user keeps or the
+# machine has installed (an installed Mirvane's help) changes an answer.
+# The system's MIME database stays in sight: Qt has none of its own here,
+# and file icons follow the file types.
+mkdir -p "$work/config" "$work/data" "$work/cache" "$work/system-data" "$work/system-config"
+IFS=: read -ra _data_dirs <<<"${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
+for _dir in "${_data_dirs[@]}"; do
+    [[ -f $_dir/mime/mime.cache ]] && { ln -s "$_dir/mime" "$work/system-data/mime"; break; }
+done
+unset _data_dirs _dir
+export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
+       XDG_STATE_HOME="$work/state" XDG_DATA_DIRS="$work/system-data" XDG_CONFIG_DIRS="$work/system-config"
 xvfb_pid=
 bg_pids=()
 cleanup() {
