@@ -142,6 +142,12 @@ bool BoardKeys::eventFilter(QObject* watched, QEvent* event)
             setCurrent(buttons.empty() ? nullptr : buttons.front());
         }
         updateFrame();
+        // Qt tells a screen reader that the board has the focus once this
+        // event is through: the current button is named after it.
+        QMetaObject::invokeMethod(this, [this] {
+            if (m_current)
+                m_current->AnnounceFocusFrame();
+        }, Qt::QueuedConnection);
         break;
     case QEvent::FocusOut:
         updateFrame();

@@ -132,6 +132,12 @@ void TbspRunAppBtn::SetFocusFrame(bool shown)
         notifyAccessibility(QAccessible::Focus);
 }
 
+void TbspRunAppBtn::AnnounceFocusFrame()
+{
+    if (m_focusFrame)
+        notifyAccessibility(QAccessible::Focus);
+}
+
 void TbspRunAppBtn::SetDimmed(bool dimmed)
 {
     if (dimmed == m_dimmed)

@@ -67,6 +67,9 @@ public:
     // dimmed. Neither changes what the mouse does.
     bool FocusFrame() const { return m_focusFrame; }
     void SetFocusFrame(bool shown);
+    // Tells a screen reader again that the framed button has the focus (the
+    // board took the keyboard, which announced the board itself).
+    void AnnounceFocusFrame();
     bool Dimmed() const { return m_dimmed; }
     void SetDimmed(bool dimmed);
 

@@ -16,9 +16,20 @@ public:
     QStringList actionNames() const override;
     void doAction(const QString& actionName) override;
 
-    // Registers the interface for every launch button; idempotent.
+    // Registers the interface for every launch button, and the board's one
+    // (below) for scroll boxes; idempotent.
     static void install();
 
 private:
     TbspRunAppBtn* button() const;
+};
+
+// A scroll box, or its viewport, holding launch buttons: while one of them
+// shows the focus frame, that button is the one focused for assistive
+// technology, not the box that takes the keys for it.
+class LaunchBoardAccessible : public QAccessibleWidget {
+public:
+    explicit LaunchBoardAccessible(QWidget* box);
+
+    QAccessible::State state() const override;
 };

@@ -12,6 +12,7 @@ packages=(
   dpkg-dev file desktop-file-utils appstream lintian
   qt6-wayland libwayland-dev sway swaybg dbus-daemon dbus-bin libglib2.0-bin pipewire xdg-desktop-portal
   xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim wl-clipboard jq
+  at-spi2-core python3-pyatspi
 )
 if [ "${1:-}" = "--run-only" ]; then
   packages=(g++ cmake ninja-build pkg-config qt6-base-dev libjpeg-dev libxcb1-dev libxcb-randr0-dev fonts-liberation

@@ -73,25 +73,40 @@ void Tclp::loadClipboardPicture()
 {
     if (!clipboardHasPicture())
         throw MirvaneError(QStringLiteral("Format de Presse-papiers incorrect"));
-    const QImage picture = QGuiApplication::clipboard()->image();
-    if (picture.isNull()) {
+    m_picture = QGuiApplication::clipboard()->image();
+    m_pictureRatio = 0;
+    if (m_picture.isNull()) {
         Image1->clear();
         return;
     }
-    // Shown pixel for pixel: the picture's pixels are device pixels.
+    fitPictureToRatio();
+}
+
+bool Tclp::fitPictureToRatio()
+{
+    // Shown pixel for pixel: the picture's pixels are device pixels, those of
+    // the monitor the window is on, which may change once it is placed.
     const qreal ratio = devicePixelRatioF();
-    QPixmap pixmap = QPixmap::fromImage(picture);
+    if (m_picture.isNull() || ratio == m_pictureRatio)
+        return false;
+    m_pictureRatio = ratio;
+    QPixmap pixmap = QPixmap::fromImage(m_picture);
     pixmap.setDevicePixelRatio(ratio);
+    Image1->clear(); // the label would keep the same pixels at their old ratio
     Image1->setPixmap(pixmap);
-    Image1->resize(logicalCover(picture.rect(), ratio).size());
+    Image1->resize(logicalCover(m_picture.rect(), ratio).size());
+    return true;
 }
 
 void Tclp::FormShow()
 {
     // The frame is known once the window exists, and a window manager may
-    // report it only later (a move follows): fit again when it changes.
+    // report it only later (a move follows); the ratio is known once the
+    // window is on its monitor, which the move below may change: fit again
+    // when either changes.
     const QSize frame = frameGeometry().size() - size();
-    if (frame == m_fittedFrame)
+    const bool newRatio = fitPictureToRatio();
+    if (frame == m_fittedFrame && !newRatio)
         return;
     m_fittedFrame = frame;
     setFixedSize(clpClientSize(Image1->size(), frame));
@@ -116,6 +131,7 @@ void Tclp::SpeedButton1Click()
     // Another program may have replaced the picture meanwhile: leave its data.
     if (clipboardHasPicture())
         QGuiApplication::clipboard()->clear();
+    m_picture = QImage();
     Image1->clear();
     close();
 }

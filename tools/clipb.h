@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QImage>
 
 class Dialogs;
 class QLabel;
@@ -36,9 +37,14 @@ protected:
 private:
     void FormCreate();
     void FormShow();
+    // Shows the picture pixel for pixel at the window's ratio as it is now;
+    // false when it already was.
+    bool fitPictureToRatio();
 
     Dialogs* m_dialogs = nullptr;
     Screen* m_screen = nullptr;
+    QImage m_picture;
+    qreal m_pictureRatio = 0;
     QSize m_fittedFrame{-1, -1};
 };
 

@@ -231,6 +231,15 @@ void Tloupe::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void Tloupe::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // Moved onto a monitor of another ratio, the window keeps the device size
+    // it had on the old one: it takes back its own size at the new ratio.
+    if (minimumSize() == maximumSize() && size() != minimumSize())
+        QMetaObject::invokeMethod(this, [this] { resize(minimumSize()); }, Qt::QueuedConnection);
+}
+
 void Tloupe::Timer1Timer()
 {
     // Cursor, window and square in device pixels: the screen's own pixels.

@@ -65,15 +65,21 @@ check_capture() {
     expect tools 'viewer closed' $((closed + 1))
 }
 
-# open_loupe ZOOM: the loupe at that zoom. Sets the view's device origin
-# ($view_x, $view_y), its side in device pixels ($view) and the screen pixels
-# it shows ($side), from the window's device width against its logical 217.
+# open_loupe ZOOM: the loupe at that zoom. Sets its window ($loupe_id), the
+# view's device origin ($view_x, $view_y), its side in device pixels ($view)
+# and the screen pixels it shows ($side), from the window's device height
+# against its logical 288.
 open_loupe() {
-    local zoom=$1 lx ly lh
-    echo "loupe $zoom" >&5
+    echo "loupe $1" >&5
     expect tools loupe 1
     wait_for_window Loupe
     loupe_id=$(top_windows Loupe)
+    measure_loupe "$1"
+}
+
+# measure_loupe ZOOM: the same measures of the loupe window as it is now.
+measure_loupe() {
+    local zoom=$1 lx ly lh
     # The ratio comes from the designed height (288): the width grows when
     # the captions need it.
     read -r lx ly _ lh < <(id_geometry "$loupe_id")

@@ -4,6 +4,9 @@
 //   loupe N      opens the loupe at zoom N          -> "loupe"
 //   copy         the loupe's "&Copier"               -> "copied"
 //   viewer       opens the clipboard viewer, modal  -> "viewer closed" once closed
+//   owner NAME   a window of ours, placed on the monitor NAME but not shown
+//                (it would hide the screen's pixels), owns the loupe and
+//                the viewer opened after it         -> "owner on NAME"
 //   quit
 // Says "ready" first.
 #include "components/SlideBar.h"
@@ -18,9 +21,11 @@
 #include "tools/lens.h"
 
 #include <QApplication>
+#include <QScreen>
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include <cstdio>
 #include <unistd.h>
@@ -42,6 +47,7 @@ int main(int argc, char** argv)
     QtDialogs dialogs;
     QtScreen screen;
     const Services services{nullptr, &dialogs, &screen};
+    QWidget* owner = nullptr;
 
     QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
     QByteArray pending;
@@ -66,7 +72,7 @@ int main(int argc, char** argv)
                                                                                           : "not captured");
                 });
             } else if (command == "loupe") {
-                showLoupe(nullptr, services);
+                showLoupe(owner, services);
                 LoupeInstance->SlideBar1->setPosition(words.value(1).toInt());
                 say("loupe");
             } else if (command == "copy") {
@@ -76,11 +82,25 @@ int main(int argc, char** argv)
             } else if (command == "viewer") {
                 QTimer::singleShot(0, [&] {
                     try {
-                        showClipboardViewer(services, nullptr);
+                        showClipboardViewer(services, owner);
                     } catch (const MirvaneError&) {
                     }
                     say("viewer closed");
                 });
+            } else if (command == "owner") {
+                const QString name = QString::fromUtf8(words.value(1));
+                for (QScreen* monitor : QGuiApplication::screens()) {
+                    if (monitor->name() != name)
+                        continue;
+                    delete owner;
+                    owner = new QWidget;
+                    owner->setWindowTitle(QStringLiteral("owner"));
+                    owner->resize(120, 80);
+                    owner->winId(); // its window exists, to be put on the monitor
+                    owner->windowHandle()->setScreen(monitor);
+                    owner->move(monitor->geometry().topLeft() + QPoint(20, 20));
+                }
+                say(owner ? qPrintable(QStringLiteral("owner on ") + owner->screen()->name()) : "no owner");
             } else if (command == "quit") {
                 QApplication::exit(0);
             }

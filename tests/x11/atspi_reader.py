@@ -1,0 +1,74 @@
+#!/usr/bin/env python3
+"""Reads a program's accessibility the way a screen reader does, through the
+AT-SPI bus of the session.
+
+  atspi_reader.py listen APP   prints, one a line and as they come, the focus
+                               events of APP's objects:
+                                 focus ROLE|NAME
+                                 focused 1|0 ROLE|NAME   (state-changed:focused)
+                               after "ready" once it listens.
+  atspi_reader.py focused APP  prints ROLE|NAME for every object of APP whose
+                               state says FOCUSED, then "end"; nothing and
+                               status 1 while APP is not on the bus.
+"""
+import sys
+
+import pyatspi
+
+
+def describe(accessible):
+    try:
+        return "%s|%s" % (accessible.getRoleName(), accessible.name or "")
+    except Exception:  # the object went away meanwhile
+        return "gone|"
+
+
+def application_of(accessible):
+    try:
+        return accessible.getApplication().name
+    except Exception:
+        return None
+
+
+def listen(app):
+    def on_event(event):
+        if application_of(event.source) != app:
+            return
+        if event.type.startswith("focus"):
+            print("focus " + describe(event.source), flush=True)
+        else:
+            print("focused %d %s" % (event.detail1, describe(event.source)), flush=True)
+
+    pyatspi.Registry.registerEventListener(on_event, "focus:", "object:state-changed:focused")
+    print("ready", flush=True)
+    pyatspi.Registry.start()
+
+
+def focused(app):
+    desktop = pyatspi.Registry.getDesktop(0)
+    for application in desktop:
+        if application is not None and application.name == app:
+            break
+    else:
+        return 1
+
+    def walk(accessible, depth):
+        if accessible is None or depth > 30:
+            return
+        if accessible.getState().contains(pyatspi.STATE_FOCUSED):
+            print(describe(accessible))
+        for child in accessible:
+            walk(child, depth + 1)
+
+    walk(application, 0)
+    print("end")
+    return 0
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 3 or sys.argv[1] not in ("listen", "focused"):
+        sys.exit(__doc__)
+    if sys.argv[1] == "listen":
+        listen(sys.argv[2])
+    else:
+        sys.exit(focused(sys.argv[2]))
