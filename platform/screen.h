@@ -9,12 +9,26 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class QWidget;
 
 // A picture of the whole desktop, or, when the desktop gave none, the French
 // sentence that tells the user why.
 struct ScreenShot {
     QImage picture;
     QString error;
+};
+
+// Paints pictures straight into one shown top-level window, past the
+// toolkit's own buffer, in the window's device pixels.
+class WindowPainter {
+public:
+    virtual ~WindowPainter() = default;
+    // The native window painted into.
+    virtual unsigned long window() const = 0;
+    // `part` of an RGB32 picture with its top-left at `at`; false if it could not.
+    virtual bool paint(const QImage& picture, const QRect& part, QPoint at) = 0;
 };
 
 // The desktop as the screen tools see it, in device pixels (the screen's own
@@ -50,6 +64,13 @@ public:
         (void)aheadOfNeed;
         return {cursorPos(), [this] { return monitors(); }};
     }
+    // A painter for `window`'s native window, or null where the desktop
+    // offers none: the toolkit then paints as it does everywhere.
+    virtual std::unique_ptr<WindowPainter> windowPainter(QWidget* window) const
+    {
+        (void)window;
+        return nullptr;
+    }
     // Whether the screen can be read again and again with the pointer
     // followed everywhere, as the loupe needs.
     virtual bool livePicture() const { return true; }
@@ -66,6 +87,7 @@ public:
     QImage grabOn(const Monitors& monitors, const QRect& area) const override;
     QPoint cursorPos() const override;
     Pointer pointer(bool aheadOfNeed) const override;
+    std::unique_ptr<WindowPainter> windowPainter(QWidget* window) const override;
 };
 
 // A known picture in place of the screen, and a cursor the test moves. The

@@ -91,6 +91,7 @@ Tloupe::Tloupe(QWidget* owner, Screen& screen, Dialogs& dialogs)
     Image1->setGeometry(0, 0, kViewSize, kViewSize);
     Image1->setCenter(true);
     Image1->setColor(clBtnFace);
+    Image1->paintStraightOn(&m_screen);
 
     SlideBar1 = new TSlideBar(this);
     SlideBar1->setGeometry(8, 216, 145, 25);
