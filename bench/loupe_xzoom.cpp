@@ -6,9 +6,11 @@
 // the pairs with quartiles. xzoom repaints on every step whatever the pointer
 // does; the loupe, on every step that the pointer moved.
 //   still_ratio: the loupe with the pointer standing still, against a
-//   process that only reads the cursor every 150 ms.
+//   process that only reads the cursor every 150 ms, as the loupe reads it.
 //   reader_ratio: that cursor-reading Qt process against xzoom, the pointer
 //   moving: the floor under any Qt loupe that follows the pointer.
+//   timer_ratio: a Qt process that only wakes every 150 ms against xzoom:
+//   what Qt's event loop alone costs a step.
 // Needs DISPLAY (scripts/bench.sh runs it under Xvfb, 1024 x 768).
 #include "paired.h"
 #include "process.h"
@@ -118,5 +120,11 @@ void BM_CursorReaderVsXzoom(benchmark::State& state)
     againstXzoom(state, {LOUPE_HOST_BINARY, "--cursor"}, "reader_ratio", false);
 }
 BENCHMARK(BM_CursorReaderVsXzoom)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_TimerVsXzoom(benchmark::State& state)
+{
+    againstXzoom(state, {LOUPE_HOST_BINARY, "--timer"}, "timer_ratio", false);
+}
+BENCHMARK(BM_TimerVsXzoom)->Iterations(3)->UseManualTime()->Unit(benchmark::kSecond);
 
 } // namespace

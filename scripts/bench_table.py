@@ -64,11 +64,16 @@ def main():
             spread(b, "cpu_ratio") + "; %.0f µs vs %.0f µs a step" % (b["loupe_us_per_step"], b["xzoom_us_per_step"]))
     b = next((v for k, v in loupe.items() if k.startswith("BM_StillPointer")), None)
     if b:
-        row("loupe, pointer still", "CPU over 6 s ÷ a process reading the cursor every 150 ms", spread(b, "still_ratio"))
+        row("loupe, pointer still", "CPU over 6 s ÷ a Qt process reading the cursor every 150 ms as the loupe does",
+            spread(b, "still_ratio"))
     b = next((v for k, v in loupe.items() if k.startswith("BM_CursorReaderVsXzoom")), None)
     if b:
-        row("a Qt process reading the cursor every 150 ms, pointer moving",
+        row("a Qt process reading the cursor every 150 ms as the loupe does, pointer moving",
             "CPU over the same 6 s ÷ `xzoom -mag 10 -source 20x20 -delay 150`", spread(b, "reader_ratio"))
+    b = next((v for k, v in loupe.items() if k.startswith("BM_TimerVsXzoom")), None)
+    if b:
+        row("a Qt process waking every 150 ms, nothing else, pointer moving",
+            "CPU over the same 6 s ÷ `xzoom -mag 10 -source 20x20 -delay 150`", spread(b, "timer_ratio"))
     for args, label in (("1/0", "zoom 1"), ("10/0", "zoom 10"), ("10/45", "zoom 10, 45°")):
         b = next((v for k, v in step.items() if k.startswith("BM_DrawingStep/%s/" % args)), None)
         if b:

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   g++ cmake ninja-build pkg-config qt6-base-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libjpeg-dev libxcb1-dev libxcb-randr0-dev fonts-liberation xdg-utils adwaita-icon-theme qt6-translations-l10n
+  libjpeg-dev libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev fonts-liberation xdg-utils adwaita-icon-theme qt6-translations-l10n
   xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick trayer icewm liblnk-utils
   xserver-xorg-core xserver-xorg-video-dummy
   clang libclang-rt-14-dev
@@ -15,7 +15,7 @@ packages=(
   at-spi2-core python3-pyatspi
 )
 if [ "${1:-}" = "--run-only" ]; then
-  packages=(g++ cmake ninja-build pkg-config qt6-base-dev libjpeg-dev libxcb1-dev libxcb-randr0-dev fonts-liberation
+  packages=(g++ cmake ninja-build pkg-config qt6-base-dev libjpeg-dev libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev fonts-liberation
             xdg-utils adwaita-icon-theme qt6-translations-l10n xvfb xauth x11-utils x11-xserver-utils imagemagick trayer
             qt6-wayland)
 fi

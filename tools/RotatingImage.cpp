@@ -1,13 +1,19 @@
 #include "tools/RotatingImage.h"
 
+#include "platform/desktop/screen.h"
 #include "tools/rotation.h"
 
+#include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QWindow>
 
 TRotatingImage::TRotatingImage(QWidget* parent)
     : QWidget(parent)
 {
 }
+
+TRotatingImage::~TRotatingImage() = default;
 
 void TRotatingImage::setPicture(const QImage& picture)
 {
@@ -44,7 +50,79 @@ void TRotatingImage::refillCanvas(const std::function<void(QImage&)>& fill)
     // Painted at once rather than at the next pass of the event loop.
     m_rotatedStale = true;
     updateOpacity();
-    repaint();
+    if (!paintStraight())
+        repaint();
+}
+
+void TRotatingImage::paintStraightOn(const Screen* screen)
+{
+    m_straightScreen = screen;
+    m_painter.reset();
+}
+
+// Nothing of its window lies over the view: each parent shows it whole and
+// no widget stacked above it on the way up overlaps it.
+bool TRotatingImage::uncovered() const
+{
+    QRect area = rect();
+    for (const QWidget* child = this; !child->isWindow(); child = child->parentWidget()) {
+        const QWidget* parent = child->parentWidget();
+        if (!parent)
+            return false;
+        area.translate(child->pos());
+        if (!parent->rect().contains(area))
+            return false;
+        bool above = false;
+        for (const QObject* object : parent->children()) {
+            const auto* sibling = qobject_cast<const QWidget*>(object);
+            if (sibling == child)
+                above = true;
+            else if (above && sibling && !sibling->isWindow() && sibling->isVisible() && sibling->geometry().intersects(area))
+                return false;
+        }
+    }
+    return true;
+}
+
+// The pixels paintEvent() would set, put straight into the window. The
+// toolkit's buffer keeps the older view until it next paints the view, which
+// it is made to do before it shows the buffer again (see eventFilter()).
+bool TRotatingImage::paintStraight()
+{
+    if (!m_straightScreen || m_picture.isNull() || !isVisible() || !updatesEnabled() || !coversView() || !uncovered())
+        return false;
+    QWidget* top = window();
+    QWindow* handle = top->windowHandle();
+    if (!handle || !handle->isExposed())
+        return false;
+    const bool asItIs = pictureAsItIs();
+    const QImage& shown = asItIs ? m_picture : rotatedImage();
+    const QPoint origin = asItIs ? pictureOrigin() : squareOrigin(shown.width());
+    const QRect part = QRect(-origin, canvasSize()) & shown.rect();
+    const qreal ratio = devicePixelRatioF();
+    const QPoint offset = mapTo(top, QPoint(0, 0));
+    const QPoint view(qRound(offset.x() * ratio), qRound(offset.y() * ratio));
+    if (!m_painter || m_painter->window() != top->winId())
+        m_painter = m_straightScreen->windowPainter(top);
+    if (!m_painter || !m_painter->paint(shown, part, view + origin + part.topLeft()))
+        return false;
+    if (m_watchedWindow != handle) {
+        if (m_watchedWindow)
+            m_watchedWindow->removeEventFilter(this);
+        m_watchedWindow = handle;
+        handle->installEventFilter(this);
+    }
+    m_bufferBehind = true;
+    return true;
+}
+
+// The window is to show its buffer again (uncovered, mapped): the view is
+// painted into the buffer first if it lags behind the window.
+bool TRotatingImage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_watchedWindow && event->type() == QEvent::Expose && m_bufferBehind)
+        update();
+    return QWidget::eventFilter(watched, event);
 }
 
 QSize TRotatingImage::canvasSize() const
@@ -145,8 +223,10 @@ void TRotatingImage::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-void TRotatingImage::paintEvent(QPaintEvent*)
+void TRotatingImage::paintEvent(QPaintEvent* event)
 {
+    if ((QRegion(rect()) - event->region()).isEmpty())
+        m_bufferBehind = false;
     if (m_picture.isNull())
         return;
     // Drawn in device pixels: one picture pixel on one screen pixel.

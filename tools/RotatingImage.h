@@ -3,10 +3,14 @@
 #include "platform/kit/tcolor.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QPainter;
+class Screen;
+class WindowPainter;
 
 // An image view that paints its picture turned counter-clockwise by Angle
 // about the picture's centre, on a square of its own colour (see rotation.h).
@@ -18,6 +22,7 @@ class TRotatingImage : public QWidget {
 
 public:
     explicit TRotatingImage(QWidget* parent = nullptr);
+    ~TRotatingImage() override;
 
     const QImage& Picture() const { return m_picture; }
     void setPicture(const QImage& picture);
@@ -29,6 +34,10 @@ public:
     // pixels that `fill` sets whole; its buffer is reused from call to call
     // where no one else holds it. The view is painted at once.
     void refillCanvas(const std::function<void(QImage&)>& fill);
+    // refillCanvas() paints the view straight into its window where the
+    // screen offers a way and nothing lies over the view: the same pixels,
+    // without the toolkit's buffer (and its wait for the display server).
+    void paintStraightOn(const Screen* screen);
     // The view's size in device pixels.
     QSize canvasSize() const;
 
@@ -45,6 +54,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void rebuild();
@@ -53,6 +63,8 @@ private:
     bool pictureAsItIs() const;
     bool coversView() const;
     void updateOpacity();
+    bool paintStraight();
+    bool uncovered() const;
 
     QImage m_picture;
     // Turned on demand: at angle 0 a picture that fills the view is shown as it is.
@@ -61,4 +73,9 @@ private:
     double m_angle = 0;
     bool m_center = false;
     TColor m_color = clBtnFace;
+    const Screen* m_straightScreen = nullptr;
+    std::unique_ptr<WindowPainter> m_painter;
+    QPointer<QObject> m_watchedWindow;
+    // The toolkit's buffer holds an older view than the window shows.
+    bool m_bufferBehind = false;
 };

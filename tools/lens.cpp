@@ -105,6 +105,7 @@ void Tloupe::buildView()
     Image1->setGeometry(0, 0, kViewSize, kViewSize);
     Image1->setCenter(true);
     Image1->setColor(clBtnFace);
+    Image1->paintStraightOn(&m_screen);
 }
 
 // The zoom slide bar and the angle box, each with its caption under it.

@@ -1,7 +1,10 @@
 // Mirvane's loupe alone in a process, on the real screen, for the loupe
 // benchmark: "loupe_host ZOOM" shows it at zoom ZOOM (angle 0) with its
-// top-left at 700, 400; "loupe_host --cursor" only reads the cursor every
-// 150 ms, the floor of a loupe whose pointer stands still.
+// top-left at 700, 400. The floors, in a window of the loupe's size at the
+// same place: "loupe_host --cursor" only reads the cursor every 150 ms, the
+// way the loupe reads it (one request on the screen tools' own connection),
+// which is all a loupe whose pointer stands still needs to do;
+// "loupe_host --timer" only wakes every 150 ms.
 #include "components/SlideBar.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/qt_dialogs.h"
@@ -10,25 +13,30 @@
 #include "tools/lens.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QTimer>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("10");
-    if (mode == QLatin1String("--cursor")) {
+    QtScreen screen;
+    if (mode == QLatin1String("--cursor") || mode == QLatin1String("--timer")) {
         QWidget window;
         window.setWindowTitle(QStringLiteral("Curseur"));
-        window.setGeometry(700, 400, 217, 288);
+        window.setGeometry(700, 400, Tloupe::kClientWidth, Tloupe::kClientHeight);
         window.show();
+        // Not QCursor::pos(): its reply comes through Qt's event thread,
+        // which wakes two threads a read where the loupe wakes none.
+        const bool read = mode == QLatin1String("--cursor");
         QPoint last;
         QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&last] { last = QCursor::pos(); });
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (read)
+                last = screen.cursorPos();
+        });
         timer.start(Tloupe::kTimerInterval);
         return app.exec();
     }
-    QtScreen screen;
     QtDialogs dialogs;
     auto* loupe = new Tloupe(nullptr, screen, dialogs);
     loupe->SlideBar1->setPosition(mode.toInt());

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QWidget>
 
 namespace {
 
@@ -113,6 +114,26 @@ Screen::Pointer QtScreen::pointer(bool aheadOfNeed) const
     if (const std::optional<QPoint> at = x11Pointer())
         return {*at, [request] { return monitorsFrom(request->reply()); }};
     return Screen::pointer(false);
+}
+
+namespace {
+
+class X11Painter final : public WindowPainter {
+public:
+    explicit X11Painter(unsigned long window) : m_x11(window) {}
+    unsigned long window() const override { return m_x11.window(); }
+    bool paint(const QImage& picture, const QRect& part, QPoint at) override { return m_x11.paint(picture, part, at); }
+
+private:
+    X11WindowPainter m_x11;
+};
+
+} // namespace
+
+std::unique_ptr<WindowPainter> QtScreen::windowPainter(QWidget* window) const
+{
+    // Where there is no X connection, it paints nothing and the toolkit paints.
+    return std::make_unique<X11Painter>(window->winId());
 }
 
 QPoint QtScreen::cursorPos() const

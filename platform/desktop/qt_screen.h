@@ -10,6 +10,7 @@ public:
     QImage grabOn(const Monitors& monitors, const QRect& area) const override;
     QPoint cursorPos() const override;
     Pointer pointer(bool aheadOfNeed) const override;
+    std::unique_ptr<WindowPainter> windowPainter(QWidget* window) const override;
 };
 
 // Qt's screens as monitors (device rectangles from the X server where there

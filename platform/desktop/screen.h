@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop/monitor_layout.h"
+#include "platform/desktop/window_painter.h"
 
 #include <QImage>
 #include <QPoint>
@@ -9,6 +10,9 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
+
+class QWidget;
 
 // A picture of the whole desktop, or, when the desktop gave none, the French
 // sentence that tells the user why.
@@ -49,6 +53,13 @@ public:
     {
         (void)aheadOfNeed;
         return {cursorPos(), [this] { return monitors(); }};
+    }
+    // A painter for `window`'s native window, or null where the desktop
+    // offers none: the toolkit then paints as it does everywhere.
+    virtual std::unique_ptr<WindowPainter> windowPainter(QWidget* window) const
+    {
+        (void)window;
+        return nullptr;
     }
     // Whether the screen can be read again and again with the pointer
     // followed everywhere, as the loupe needs.

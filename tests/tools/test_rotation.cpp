@@ -1,7 +1,11 @@
+#include "platform/desktop/screen.h"
 #include "tools/RotatingImage.h"
 #include "tools/rotation.h"
 
+#include <QApplication>
+#include <QExposeEvent>
 #include <QPainter>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -183,6 +187,133 @@ TEST(RotatingImage, RefilledCanvasReusesItsBufferButNotOneHeldElsewhere)
     EXPECT_EQ(held.pixel(7, 7), QColor(Qt::blue).rgb());
     EXPECT_EQ(view.Picture().pixel(7, 7), QColor(Qt::yellow).rgb());
     EXPECT_EQ(view.grab().toImage().convertToFormat(QImage::Format_RGB32), view.Picture());
+}
+
+// A screen whose window painter draws into a picture of the window, as the
+// window would show it, and counts its paints.
+class PaintingScreen final : public Screen {
+public:
+    Monitors monitors() const override { return {}; }
+    QImage grab(const QRect&) const override { return {}; }
+    QPoint cursorPos() const override { return {}; }
+    std::unique_ptr<WindowPainter> windowPainter(QWidget* window) const override
+    {
+        return std::make_unique<Painter>(const_cast<PaintingScreen&>(*this), window->winId());
+    }
+
+    mutable QImage shown;
+    int paints = 0;
+
+private:
+    class Painter final : public WindowPainter {
+    public:
+        Painter(PaintingScreen& screen, unsigned long window) : m_screen(screen), m_window(window) {}
+        unsigned long window() const override { return m_window; }
+        bool paint(const QImage& picture, const QRect& part, QPoint at) override
+        {
+            QPainter(&m_screen.shown).drawImage(at, picture, part);
+            ++m_screen.paints;
+            return true;
+        }
+
+    private:
+        PaintingScreen& m_screen;
+        unsigned long m_window;
+    };
+};
+
+// A view that counts the paints the toolkit gives it.
+class CountedView : public TRotatingImage {
+public:
+    using TRotatingImage::TRotatingImage;
+    int painted = 0;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        ++painted;
+        TRotatingImage::paintEvent(event);
+    }
+};
+
+// A window holding the view at 8, 8 as the loupe does, and a small sibling
+// stacked over it.
+struct StraightFixture {
+    StraightFixture()
+    {
+        window.resize(240, 240);
+        auto* panel = new QWidget(&window);
+        panel->setGeometry(8, 8, 202, 202);
+        view = new CountedView(panel);
+        view->setGeometry(0, 0, 200, 200);
+        view->setCenter(true);
+        view->setColor(clRed);
+        cover = new QWidget(&window);
+        cover->setGeometry(96, 104, 16, 16);
+        cover->hide();
+        view->paintStraightOn(&screen);
+        window.show();
+        QApplication::processEvents();
+        screen.shown = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    QImage grabbed() { return window.grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+    PaintingScreen screen;
+    QWidget window;
+    CountedView* view = nullptr;
+    QWidget* cover = nullptr;
+};
+
+// Painted straight into the window, a refilled view sets the pixels the
+// toolkit would, turned or not, without a paint of the toolkit's.
+TEST(RotatingImage, PaintedStraightTheWindowShowsWhatTheToolkitPaints)
+{
+    for (const double angle : {0.0, 90.0, 45.0, 17.5}) {
+        StraightFixture f;
+        f.view->setAngle(angle);
+        QApplication::processEvents();
+        const int painted = f.view->painted;
+        f.view->refillCanvas([](QImage& canvas) { canvas = coordinatePicture(canvas.width(), canvas.height()); });
+        EXPECT_EQ(f.screen.paints, 1) << angle;
+        EXPECT_EQ(f.view->painted, painted) << angle;
+        EXPECT_EQ(f.screen.shown, f.grabbed()) << angle;
+    }
+}
+
+// Under a widget shown over it, or hidden, the view is painted by the toolkit.
+TEST(RotatingImage, CoveredOrHiddenTheViewIsPaintedByTheToolkit)
+{
+    StraightFixture f;
+    f.cover->show();
+    QApplication::processEvents();
+    f.view->refillCanvas([](QImage& canvas) { canvas.fill(Qt::green); });
+    EXPECT_EQ(f.screen.paints, 0);
+    f.cover->hide();
+    f.view->refillCanvas([](QImage& canvas) { canvas.fill(Qt::blue); });
+    EXPECT_EQ(f.screen.paints, 1);
+    f.window.hide();
+    f.view->refillCanvas([](QImage& canvas) { canvas.fill(Qt::yellow); });
+    EXPECT_EQ(f.screen.paints, 1);
+}
+
+// The toolkit's buffer behind the window gets the view painted straight
+// before the window shows the buffer again, and only then.
+TEST(RotatingImage, AnExposedWindowHasTheStraightPaintedViewInItsBuffer)
+{
+    StraightFixture f;
+    f.view->refillCanvas([](QImage& canvas) { canvas.fill(Qt::green); });
+    ASSERT_EQ(f.screen.paints, 1);
+    QApplication::processEvents();
+    int painted = f.view->painted;
+    QExposeEvent expose{QRegion(0, 0, 240, 240)};
+    QCoreApplication::sendEvent(f.window.windowHandle(), &expose);
+    QApplication::processEvents();
+    EXPECT_GT(f.view->painted, painted);
+    painted = f.view->painted;
+    QCoreApplication::sendEvent(f.window.windowHandle(), &expose);
+    QApplication::processEvents();
+    EXPECT_EQ(f.view->painted, painted);
 }
 
 } // namespace

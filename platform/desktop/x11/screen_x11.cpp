@@ -5,13 +5,18 @@
 
 #include <X11/Xlib.h>
 #include <xcb/randr.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <utility>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
 
 namespace {
 
@@ -211,4 +216,151 @@ std::optional<QPoint> x11Pointer()
     if (!reply || !reply->same_screen)
         return std::nullopt;
     return QPoint(reply->root_x, reply->root_y);
+}
+
+// A shared memory segment the server reads pictures from, with no copy
+// through the socket. The server has read it once the put's completion event
+// came, or once a later request of the connection was answered.
+class X11WindowPainter::SharedPixels {
+public:
+    SharedPixels(xcb_connection_t* c, size_t size) : m_connection(c)
+    {
+        const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+        if (!shm || !shm->present)
+            return;
+        const int id = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (id == -1)
+            return;
+        void* address = shmat(id, nullptr, 0);
+        shmctl(id, IPC_RMID, nullptr);
+        if (address == reinterpret_cast<void*>(-1))
+            return;
+        const xcb_shm_seg_t segment = xcb_generate_id(c);
+        // Checked once: a server in another IPC namespace cannot attach it.
+        if (xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, uint32_t(id), 0))) {
+            std::free(error);
+            shmdt(address);
+            return;
+        }
+        m_data = static_cast<uint8_t*>(address);
+        m_size = size;
+        m_segment = segment;
+        m_completion = uint8_t(shm->first_event + XCB_SHM_COMPLETION);
+    }
+    ~SharedPixels()
+    {
+        if (!m_data)
+            return;
+        xcb_shm_detach(m_connection, m_segment);
+        xcb_flush(m_connection);
+        shmdt(m_data);
+    }
+    SharedPixels(const SharedPixels&) = delete;
+    SharedPixels& operator=(const SharedPixels&) = delete;
+
+    bool ok() const { return m_data != nullptr; }
+    size_t size() const { return m_size; }
+
+    // The segment, once the server no longer reads the last picture put.
+    uint8_t* acquire()
+    {
+        if (m_reading) {
+            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
+                m_reading = m_reading && (event->response_type & 0x7f) != m_completion;
+                std::free(event);
+            }
+            // No completion yet (or an error came instead): a round trip makes sure.
+            if (m_reading)
+                std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+            m_reading = false;
+        }
+        return m_data;
+    }
+
+    // Puts `part` of a picture `size` big, written at the segment's start.
+    void put(xcb_window_t window, xcb_gcontext_t gc, QSize size, const QRect& part, QPoint at)
+    {
+        xcb_shm_put_image(m_connection, window, gc, uint16_t(size.width()), uint16_t(size.height()),
+                          uint16_t(part.x()), uint16_t(part.y()), uint16_t(part.width()), uint16_t(part.height()),
+                          int16_t(at.x()), int16_t(at.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, m_segment, 0);
+        m_reading = true;
+    }
+
+private:
+    xcb_connection_t* m_connection;
+    uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+    xcb_shm_seg_t m_segment = 0;
+    uint8_t m_completion = 0;
+    bool m_reading = false;
+};
+
+X11WindowPainter::X11WindowPainter(unsigned long window)
+    : m_window(window)
+{
+    xcb_connection_t* c = x11Connection();
+    if (!c)
+        return;
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    const xcb_screen_iterator_t roots = xcb_setup_roots_iterator(setup);
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr));
+    const Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window)), nullptr));
+    // The window's pixels must be laid out as the root's, as QImage::Format_RGB32.
+    if (roots.rem != 1 || !rootIsRgb32(setup, roots.data) || !attributes || !geometry
+        || attributes->visual != roots.data->root_visual || geometry->depth != 24)
+        return;
+    m_connection = c;
+    m_gc = xcb_generate_id(c);
+    const uint32_t noExposures[] = {0};
+    xcb_create_gc(c, m_gc, xcb_window_t(window), XCB_GC_GRAPHICS_EXPOSURES, noExposures);
+}
+
+X11WindowPainter::~X11WindowPainter()
+{
+    if (!m_connection || m_connection != x11Connection())
+        return;
+    m_shared.reset();
+    xcb_free_gc(m_connection, m_gc);
+    xcb_flush(m_connection);
+}
+
+bool X11WindowPainter::paint(const QImage& picture, const QRect& part, QPoint at)
+{
+    if (!m_connection || m_connection != x11Connection() || picture.format() != QImage::Format_RGB32
+        || !picture.rect().contains(part) || part.isEmpty())
+        return false;
+    xcb_connection_t* c = m_connection;
+    const size_t rowBytes = size_t(picture.width()) * 4;
+    const size_t bytes = rowBytes * size_t(picture.height());
+    if (!m_shared || (m_shared->ok() && m_shared->size() < bytes))
+        m_shared = std::make_unique<SharedPixels>(c, bytes);
+    if (m_shared->ok()) {
+        uint8_t* data = m_shared->acquire();
+        if (size_t(picture.bytesPerLine()) == rowBytes) {
+            std::memcpy(data, picture.constBits(), bytes);
+        } else {
+            for (int y = 0; y < picture.height(); ++y)
+                std::memcpy(data + size_t(y) * rowBytes, picture.constScanLine(y), rowBytes);
+        }
+        m_shared->put(xcb_window_t(m_window), m_gc, picture.size(), part, at);
+    } else {
+        // Through the socket, in requests the server takes.
+        const QImage rows = picture.copy(part);
+        const size_t partRowBytes = size_t(part.width()) * 4;
+        const uint32_t maxBytes = xcb_get_maximum_request_length(c) * 4 - sizeof(xcb_put_image_request_t);
+        const int rowsPerPut = std::max(1, int(maxBytes / partRowBytes));
+        for (int y = 0; y < rows.height(); y += rowsPerPut) {
+            const int count = std::min(rowsPerPut, rows.height() - y);
+            QByteArray packed;
+            for (int r = y; r < y + count; ++r)
+                packed.append(reinterpret_cast<const char*>(rows.constScanLine(r)), qsizetype(partRowBytes));
+            xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, xcb_window_t(m_window), m_gc, uint16_t(part.width()),
+                          uint16_t(count), int16_t(at.x()), int16_t(at.y() + y), 0, 24, uint32_t(packed.size()),
+                          reinterpret_cast<const uint8_t*>(packed.constData()));
+        }
+    }
+    xcb_flush(c);
+    return true;
 }

@@ -5,6 +5,7 @@
 #include <QRect>
 #include <QString>
 
+#include <memory>
 #include <optional>
 #include <xcb/xcb.h>
 #include <vector>
@@ -45,3 +46,26 @@ private:
 };
 // The pointer on the root window.
 std::optional<QPoint> x11Pointer();
+
+// Paints pictures into one X window on the screen tools' own connection,
+// through shared memory where the server can read it: no round trip, no
+// thread of Qt's woken. Paints nothing (paint() is false) where the window's
+// pixels are not laid out as QImage::Format_RGB32.
+class X11WindowPainter {
+public:
+    explicit X11WindowPainter(unsigned long window);
+    ~X11WindowPainter();
+    X11WindowPainter(const X11WindowPainter&) = delete;
+    X11WindowPainter& operator=(const X11WindowPainter&) = delete;
+
+    unsigned long window() const { return m_window; }
+    // `part` of an RGB32 picture with its top-left at `at` in the window.
+    bool paint(const QImage& picture, const QRect& part, QPoint at);
+
+private:
+    class SharedPixels;
+    unsigned long m_window;
+    xcb_connection_t* m_connection = nullptr;
+    xcb_gcontext_t m_gc = 0;
+    std::unique_ptr<SharedPixels> m_shared;
+};
