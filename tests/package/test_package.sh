@@ -78,7 +78,7 @@ desktop-file-validate "$root/usr/share/applications/mirvane.desktop" >"$work/des
     || fail "desktop-file-validate: $(cat "$work/desktop.log")"
 appstreamcli validate --no-net "$root/usr/share/metainfo/example.mirvane.Mirvane.metainfo.xml" >"$work/appstream.log" 2>&1 \
     || fail "appstreamcli validate: $(cat "$work/appstream.log")"
-lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 \
+TMPDIR=$work lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 \
     || fail "lintian: $(cat "$work/lintian.log")"
 if ldd "$root/usr/bin/mirvane" | grep -q "not found"; then fail "missing libraries: $(ldd "$root/usr/bin/mirvane")"; fi
 [[ $("$root/usr/bin/mirvane" --version) == "Mirvane $(dpkg-deb -f "$deb" Version)" ]] \

@@ -8,14 +8,16 @@ work=$(mktemp -d)
 # machine has installed (an installed Mirvane's help) changes an answer.
 # The system's MIME database stays in sight: Qt has none of its own here,
 # and file icons follow the file types.
-mkdir -p "$work/config" "$work/data" "$work/cache" "$work/system-data" "$work/system-config"
+mkdir -p "$work/config" "$work/data" "$work/cache" "$work/system-data" "$work/system-config" "$work/runtime"
+chmod 700 "$work/runtime"
 IFS=: read -ra _data_dirs <<<"${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
 for _dir in "${_data_dirs[@]}"; do
     [[ -f $_dir/mime/mime.cache ]] && { ln -s "$_dir/mime" "$work/system-data/mime"; break; }
 done
 unset _data_dirs _dir
 export HOME="$work" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" \
-       XDG_STATE_HOME="$work/state" XDG_DATA_DIRS="$work/system-data" XDG_CONFIG_DIRS="$work/system-config"
+       XDG_STATE_HOME="$work/state" XDG_DATA_DIRS="$work/system-data" XDG_CONFIG_DIRS="$work/system-config" \
+       XDG_RUNTIME_DIR="$work/runtime"
 xvfb_pid=
 bg_pids=()
 cleanup() {
