@@ -1,5 +1,7 @@
 #include "platform/fakes/fake_dialogs.h"
 
+#include <QDialog>
+
 namespace {
 
 template <class T>
