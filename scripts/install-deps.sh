@@ -12,6 +12,8 @@ packages=(
   dpkg-dev file desktop-file-utils appstream lintian
   qt6-wayland libwayland-dev sway swaybg dbus-daemon dbus-bin libglib2.0-bin pipewire xdg-desktop-portal
   xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim wl-clipboard jq
+  gnome-shell gnome-shell-extension-appindicator xdg-desktop-portal-gnome python3-gi
+  kwin-wayland plasma-workspace plasma-desktop qtwayland5 xdg-desktop-portal-kde
 )
 if [ "${1:-}" = "--run-only" ]; then
   packages=(g++ cmake ninja-build pkg-config qt6-base-dev libjpeg-dev libxcb1-dev libxcb-randr0-dev fonts-liberation
