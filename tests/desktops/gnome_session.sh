@@ -203,9 +203,12 @@ drag 950 580 1150 720
 captured 950 580 200 140
 window_shown Mirvane || fail "the window did not stay shown"
 if [[ -n ${MIRVANE_SCREENSHOT:-} ]]; then
+    at=$(js "$centre($tray)" | jq -r .) && click $at
+    wait_for 45 eval '[[ $(js "$tray.menu.isOpen") == true ]]'
     gdbus call --session --dest org.gnome.Shell.Screenshot --object-path /org/gnome/Shell/Screenshot \
         --method org.gnome.Shell.Screenshot.Screenshot false false "$work/screen.png" >/dev/null \
         && cp "$work/screen.png" "$MIRVANE_SCREENSHOT"
+    js "$tray.menu.close()" >/dev/null
 fi
 
 note "quit and session end"

@@ -120,6 +120,9 @@ wait_for 45 window_gone Mirvane || fail "mirvane --toggle did not hide the windo
 "$app/mirvane" --toggle || fail "mirvane --toggle failed"
 wait_for 45 window_shown Mirvane || fail "mirvane --toggle did not show the window"
 [[ $(window_size Mirvane) == "$first" ]] || fail "after --toggle the window is $(window_size Mirvane), first $first"
+if [[ -n ${MIRVANE_SCREENSHOT:-} ]]; then
+    /usr/bin/python3 "$here/portal_screenshot.py" "$MIRVANE_SCREENSHOT" || note "no screenshot: the portal gave none"
+fi
 
 # 6. Quitter saves; so does the session's end; the second start binds nothing.
 note "quit and session end"
