@@ -2,14 +2,16 @@
 # Mirvane in a headless KDE Plasma 5.27 session (Wayland): KWin and the
 # Plasma panel, whose system tray hosts status notifier items, with KDE's
 # desktop portals.
-# Usage: plasma_session.sh PATH/TO/mirvane
+# Usage: plasma_session.sh PATH/TO/mirvane PATH/TO/kwin_pointer
 set -u
 
-program=$(readlink -f "${1:?usage: plasma_session.sh MIRVANE}")
+program=$(readlink -f "${1:?usage: plasma_session.sh MIRVANE KWIN_POINTER}")
+kwin_pointer=$(readlink -f "${2:?usage: plasma_session.sh MIRVANE KWIN_POINTER}")
 here=$(dirname "$(readlink -f "$0")")
 source "$here/lib.sh"
-session_tools=(kwin_wayland plasmashell gdbus wl-paste convert compare identify perl jq
+session_tools=(kwin_wayland plasmashell gdbus /usr/bin/python3 wl-paste convert compare identify perl jq
                /usr/libexec/xdg-desktop-portal /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde)
+/usr/bin/python3 -c 'import gi' 2>/dev/null || skip "python3-gi is not installed"
 enter_desktop_session "$@"
 
 export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
@@ -120,6 +122,48 @@ wait_for 45 window_gone Mirvane || fail "mirvane --toggle did not hide the windo
 "$app/mirvane" --toggle || fail "mirvane --toggle failed"
 wait_for 45 window_shown Mirvane || fail "mirvane --toggle did not show the window"
 [[ $(window_size Mirvane) == "$first" ]] || fail "after --toggle the window is $(window_size Mirvane), first $first"
+# 4. Three captures through KDE's screenshot portal, each of another area,
+# compared with the portal's own picture of the screen just before (the
+# pointer kept in a corner, away from them).
+note "captures"
+screen_width=1280 screen_height=800
+start_pointer "$kwin_pointer"
+capture_window_up() { [[ $(window_size CaptureRectForm) == "1280x800 1280x800" ]]; }
+# capture_drag X1 Y1 X2 Y2: on the capture window once it is up, then back to the corner.
+capture_drag() {
+    wait_for 45 capture_window_up || fail "the capture window is not over the screen: $(window_line CaptureRectForm)"
+    pointer move "$1" "$2"
+    pointer press
+    pointer move $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 ))
+    pointer move "$3" "$4"
+    pointer release
+    pointer move 1279 0
+    wait_for 45 window_gone CaptureRectForm || fail "the capture window stayed up"
+}
+# reference: the screen as the portal gives it, as $work/coded.png for clipboard_holds_area.
+reference() { /usr/bin/python3 "$here/portal_screenshot.py" "$work/coded.png" || fail "the portal gave no picture"; }
+captured() {
+    wait_for 45 clipboard_holds_area "$@" \
+        || fail "the clipboard does not hold the ${3}x$4 pixels at $1,$2 ($(wl-paste --list-types 2>&1 | tr '\n' ' '))"
+}
+pointer move 1279 0
+menu_click "Cacher Mirvane"
+wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
+reference
+menu_click "Capture d'écran"
+capture_drag 100 100 300 250
+captured 100 100 200 150
+"$app/mirvane" --capture || fail "mirvane --capture failed"
+capture_drag 60 400 310 520
+captured 60 400 250 120
+menu_click Mirvane
+wait_for 45 window_shown Mirvane || fail "Mirvane did not show the window again"
+reference
+menu_click "Capture d'écran"
+capture_drag 950 100 1150 240
+captured 950 100 200 140
+window_shown Mirvane || fail "the window did not stay shown"
+
 if [[ -n ${MIRVANE_SCREENSHOT:-} ]]; then
     /usr/bin/python3 "$here/portal_screenshot.py" "$MIRVANE_SCREENSHOT" || note "no screenshot: the portal gave none"
 fi
