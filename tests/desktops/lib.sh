@@ -83,3 +83,18 @@ clipboard_holds_area() {
     [[ ${differ%% *} == 0 ]]
 }
 
+# kwin_script JS: runs JS in KWin (whose output goes to $work/kwin.log);
+# what it print()s, one line each.
+kwin_script() {
+    local name="mirvane_test_$RANDOM$RANDOM" before
+    printf '%s\nprint("MIRVANE_END %s");\n' "$1" "$name" >"$work/$name.js"
+    before=$(wc -l <"$work/kwin.log")
+    gdbus call --session --dest org.kde.KWin --object-path /Scripting \
+        --method org.kde.kwin.Scripting.loadScript "$work/$name.js" "$name" >/dev/null || return 1
+    gdbus call --session --dest org.kde.KWin --object-path /Scripting --method org.kde.kwin.Scripting.start >/dev/null
+    kwin_said() { tail -n +"$((before + 1))" "$work/kwin.log" | grep -q "MIRVANE_END $name"; }
+    wait_for 30 kwin_said
+    tail -n +"$((before + 1))" "$work/kwin.log" | sed -n "s/^js: \(.*\)$/\1/p" | grep -v "^MIRVANE_END"
+    gdbus call --session --dest org.kde.KWin --object-path /Scripting \
+        --method org.kde.kwin.Scripting.unloadScript "$name" >/dev/null
+}

@@ -1,7 +1,21 @@
 #!/usr/bin/env bash
 # Mirvane in a headless KDE Plasma 5.27 session (Wayland): KWin and the
 # Plasma panel, whose system tray hosts status notifier items, with KDE's
-# desktop portals.
+# desktop portals; KWin's own view of its windows through KWin scripts, the
+# pointer through KWin's fake input, the tray menu as the host drives it.
+#  1. Started, Mirvane brings its window and tray item, nothing else: no
+#     shortcuts dialog, at the first start nor at the second.
+#  2. The window keeps its size (its own: KWin's title bar comes on top) at
+#     the first map, after a hide/show from the tray and after --toggle.
+#  3. The item is in the tray with its title; its menu hides and shows.
+#  4. Captures through KDE's screenshot portal put exactly the dragged pixels
+#     on the clipboard, for wl-paste: from the tray with the window hidden,
+#     from `mirvane --capture`, and with the window shown.
+#  5. Control+F5 through the portal: registered once with kglobalaccel with
+#     its French description, found by ListShortcuts at the next start and
+#     never bound again; fired through kglobalaccel, it shows the hidden window.
+#  6. "Quitter" from the tray menu saves mirvane.ini; so does the session's
+#     end (SIGTERM).
 # Usage: plasma_session.sh PATH/TO/mirvane PATH/TO/kwin_pointer
 set -u
 
@@ -41,20 +55,6 @@ QT_QPA_PLATFORM=wayland plasmashell --no-respawn >"$work/plasmashell.log" 2>&1 &
 bg_pids+=($!)
 wait_long bus_has org.kde.StatusNotifierWatcher || fail "no tray host came up"
 
-# kwin_script JS: runs JS in KWin; what it print()s, one line each.
-kwin_script() {
-    local name="mirvane_test_$RANDOM$RANDOM" before
-    printf '%s\nprint("MIRVANE_END %s");\n' "$1" "$name" >"$work/$name.js"
-    before=$(wc -l <"$work/kwin.log")
-    gdbus call --session --dest org.kde.KWin --object-path /Scripting \
-        --method org.kde.kwin.Scripting.loadScript "$work/$name.js" "$name" >/dev/null || return 1
-    gdbus call --session --dest org.kde.KWin --object-path /Scripting --method org.kde.kwin.Scripting.start >/dev/null
-    kwin_said() { tail -n +"$((before + 1))" "$work/kwin.log" | grep -q "MIRVANE_END $name"; }
-    wait_for 30 kwin_said
-    tail -n +"$((before + 1))" "$work/kwin.log" | sed -n "s/^js: \(.*\)$/\1/p" | grep -v "^MIRVANE_END"
-    gdbus call --session --dest org.kde.KWin --object-path /Scripting \
-        --method org.kde.kwin.Scripting.unloadScript "$name" >/dev/null
-}
 # Windows as KWin sees them: "TITLE W H CW CH" per line, the outer size
 # (KWin's title bar included) and the program's own.
 windows() {
@@ -192,5 +192,6 @@ kill -TERM "$mirvane_pid"
 wait_for 45 eval '! kill -0 $mirvane_pid 2>/dev/null' || fail "the session's end did not end the program"
 [[ $(stat -c %Y "$app/mirvane.ini") -gt 946684800 ]] || fail "the session's end did not save mirvane.ini"
 echo "PASS: Plasma (Wayland): window and tray item only, no shortcut dialog at either start, the same size at" \
-     "first map and after hide/show and --toggle, Control+F5 bound once through the portal with its French" \
-     "description and shown by kglobalaccel, the menu hides and shows, Quitter and the session's end save"
+     "first map and after hide/show and --toggle, the menu hides and shows, three captures pixel-exact on the" \
+     "clipboard, Control+F5 bound once through the portal with its French description and shown by kglobalaccel," \
+     "Quitter and the session's end save"
