@@ -98,3 +98,25 @@ kwin_script() {
     gdbus call --session --dest org.kde.KWin --object-path /Scripting \
         --method org.kde.kwin.Scripting.unloadScript "$name" >/dev/null
 }
+
+# wait_for_mirvane_item: as wait_for_item, for the item titled Mirvane among
+# all the desktop's own items; sets $item_service, $item_path and $menu_path.
+sni_items() {
+    gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems \
+        2>/dev/null | perl -ne 'while (/\x27([^\x27]+)\x27/g) { my $s = $1;
+            print $s =~ m{^([^/]+)(/.*)$} ? "$1 $2\n" : "$s /StatusNotifierItem\n" }'
+}
+mirvane_item() {
+    local service path
+    while read -r service path; do
+        [[ $(gdbus call --session --dest "$service" --object-path "$path" --method org.freedesktop.DBus.Properties.Get \
+            org.kde.StatusNotifierItem Title 2>/dev/null) == *"'Mirvane'"* ]] && { echo "$service $path"; return 0; }
+    done < <(sni_items)
+    return 1
+}
+wait_for_mirvane_item() {
+    wait_for 45 mirvane_item >/dev/null || fail "no item titled Mirvane registered with the tray host"
+    read -r item_service item_path < <(mirvane_item)
+    menu_path=$(item_property Menu | perl -ne 'print $1 if /objectpath \x27([^\x27]+)\x27/')
+}

@@ -88,7 +88,7 @@ run_mirvane
 wait_long window_shown Mirvane || fail "the window never appeared"
 first=$(window_size Mirvane)
 [[ ${first#* } == 420x300 ]] || fail "the window first maps $first (outer, own), stored 420x300"
-wait_for_item
+wait_for_mirvane_item
 [[ $(item_property Title) == *"'Mirvane'"* ]] || fail "the item's title is $(item_property Title)"
 
 # 5. Control+F5 through the portal: given with the session, found by
@@ -181,8 +181,8 @@ run_mirvane
 wait_long window_shown Mirvane || fail "the window did not appear at the second start"
 wait_for 60 eval '(( $(asked ListShortcuts) > lists ))' || fail "Mirvane did not ask ListShortcuts at the second start"
 first_item=$item_service
-wait_for 45 eval '[[ -n $(sni_item) && $(sni_item) != "$first_item "* ]]' || fail "the second start registered no tray item"
-wait_for_item
+wait_for 45 eval '[[ -n $(mirvane_item) && $(mirvane_item) != "$first_item "* ]]' || fail "the second start registered no tray item"
+wait_for_mirvane_item
 menu_click "Cacher Mirvane"
 wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
 accel /component/mirvane org.kde.kglobalaccel.Component.invokeShortcut Hotkey1 >/dev/null
