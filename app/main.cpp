@@ -53,7 +53,8 @@ int main(int argc, char** argv)
     QtDialogs dialogs;
     QtTrayIcon tray;
     const DesktopSession session = openDesktopSession();
-    TForm1 form({&shell, &dialogs, session.screen.get(), &tray, session.hotKey.get(), session.placement});
+    TForm1 form({&shell, &dialogs, session.screen.get(), &tray, session.hotKey.get(), session.placement,
+                session.clipboardNeedsFocus});
     dialogs.setParentWidget(&form);
 
     SessionEndWatcher sessionEnd;

@@ -8,6 +8,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QRect>
+#include <QWindow>
 #include <functional>
 #include <vector>
 
@@ -190,6 +191,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createToolBar();
@@ -211,6 +213,7 @@ private:
     QRect m_normalRect;          // outer; null until placed or first shown
     bool m_placed = false;       // a stored placement was applied
     QSize m_fittedFrame{0, 0};   // the frame the client size was fitted for
+    QPointer<QWindow> m_watchedHandle; // whose exposure fits the frame
     // The stored position, kept where the compositor places the window.
     QPoint m_storedTopLeft;
     bool m_registered = false; // drops, tray and hot key, after a successful load

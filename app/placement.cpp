@@ -60,6 +60,22 @@ void TForm1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     fitToFrame();
+    // A frame drawn by the program itself (Qt's title bar in a Wayland
+    // session without server-side decorations) exists only once the shown
+    // window is exposed, and comes with no move or resize: fitted there,
+    // before the first picture, or the first map would be the frame larger
+    // than every later one.
+    if (QWindow* handle = windowHandle(); handle && handle != m_watchedHandle) {
+        handle->installEventFilter(this);
+        m_watchedHandle = handle;
+    }
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == windowHandle() && event->type() == QEvent::Expose)
+        fitToFrame();
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::moveEvent(QMoveEvent* event)

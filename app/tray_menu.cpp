@@ -96,6 +96,12 @@ void TForm1::createTrayMenu()
                                                   "de l'icône, ou associez « mirvane --toggle » à une touche dans "
                                                   "ses réglages (voir l'aide, « Sous Wayland »)."));
         });
+        connect(hotKey, &HotKey::refused, this, [this] {
+            StatusBar1->showMessage(QStringLiteral("Ctrl+F5 non attribué : voir l'aide"));
+            StatusBar1->setToolTip(QStringLiteral("Le bureau n'a pas attribué Ctrl+F5 à Mirvane : donnez une touche à "
+                                                  "« Afficher la fenêtre de Mirvane » dans ses réglages de raccourcis, "
+                                                  "ou utilisez le menu de l'icône (voir l'aide, « Sous Wayland »)."));
+        });
     }
 }
 

@@ -228,6 +228,7 @@ void TCaptureRectForm::FormMouseUp(Qt::MouseButton button)
                                             QPoint(DragEndX - 1, DragEndY - 1)));
         EraseBand();
     }
+    emit released();
     accept();
 }
 
@@ -344,8 +345,13 @@ bool runScreenCapture(const Services& services, QWidget* owner, std::chrono::mil
         return false;
     }
     form.setWindowState(Qt::WindowFullScreen);
+    if (services.clipboardNeedsFocus)
+        QObject::connect(&form, &TCaptureRectForm::released, &form,
+                         [&form] { QGuiApplication::clipboard()->setImage(form.CaptureBitmap); });
     if (form.exec() != QDialog::Accepted)
         return false;
+    if (services.clipboardNeedsFocus)
+        return true;
     waitWithoutInput(delay);
     QGuiApplication::clipboard()->setImage(form.CaptureBitmap);
     return true;

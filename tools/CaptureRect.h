@@ -30,6 +30,12 @@ public:
     void FormMouseUp(Qt::MouseButton button);
     void Timer1Timer();
 
+signals:
+    // The left button's release, just before the window ends.
+    void released();
+
+public:
+
     QTimer* Timer1 = nullptr;
     // The desktop's bounding rectangle in device pixels; black off the monitors.
     QImage Snapshot;
@@ -85,7 +91,9 @@ constexpr std::chrono::milliseconds kCaptureDelay{500};
 // The whole capture flow of the tray menu's "Capture d'écran": waits `delay`
 // (so the menu is gone from the screen), shows the capture window over every
 // monitor, modally, and when it ended by a release waits `delay` again and puts
-// its picture on the clipboard, replacing what was there. Returns whether the
+// its picture on the clipboard, replacing what was there (where the clipboard
+// needs a focused window, at the release instead, while the capture window
+// still has the focus, and without the second wait). Returns whether the
 // clipboard was written. Input is held back during the waits; painting goes on.
 // When the desktop gives no picture of the screen, a message box says why
 // and the clipboard is left alone.

@@ -22,6 +22,7 @@ DesktopSession openDesktopSession()
         session.screen = std::make_unique<PortalScreen>();
         session.hotKey = std::make_unique<PortalHotKey>();
         session.placement = WindowPlacement::ByCompositor;
+        session.clipboardNeedsFocus = true;
     } else {
         session.screen = std::make_unique<QtScreen>();
         session.hotKey = std::make_unique<X11HotKey>();

@@ -12,6 +12,7 @@ struct DesktopSession {
     std::unique_ptr<Screen> screen;
     std::unique_ptr<HotKey> hotKey;
     WindowPlacement placement = WindowPlacement::ByProgram;
+    bool clipboardNeedsFocus = false;
 };
 
 // Before the application object exists: a Wayland session gets Qt's native

@@ -26,4 +26,7 @@ signals:
     // The desktop offers no way to register a global key at all (not: the
     // key is taken); said once.
     void unavailable();
+    // The desktop was asked for the key but did not bind it (the user said
+    // no, or it left the choice to its own settings); said once.
+    void refused();
 };

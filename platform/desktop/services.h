@@ -19,4 +19,8 @@ struct Services {
     TrayIcon* tray = nullptr;     // may be null where no tray is wanted
     HotKey* hotKey = nullptr;     // may be null where no hot key is wanted
     WindowPlacement placement = WindowPlacement::ByProgram;
+    // A Wayland compositor may ignore a clipboard offer from a program none
+    // of whose windows has the keyboard focus: a window about to close puts
+    // its picture on the clipboard before it goes.
+    bool clipboardNeedsFocus = false;
 };

@@ -26,6 +26,7 @@ public:
     void unregisterHotKey(quint32 id) override { std::erase(registered, id); }
     void press(quint32 id) { emit pressed(id); }
     void sayUnavailable() { emit unavailable(); }
+    void sayRefused() { emit refused(); }
 
     quint32 atom = 0xC123; // a string atom lies between 0xC000 and 0xFFFF
     bool taken = false;    // another program holds Control+F5

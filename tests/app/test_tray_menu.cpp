@@ -129,13 +129,31 @@ TEST_F(FormTest, HotKeyShowsTheWindow)
     EXPECT_TRUE(hotKey.registered.empty()) << "released at the end";
 }
 
-TEST_F(FormTest, DesktopWithoutGlobalKeysSaysSoOnceInTheStatusBar)
+// No global keys on the desktop at all, or a desktop that left Ctrl+F5
+// unbound: the status bar says so, its tooltip says what to do instead.
+TEST_F(FormTest, WhereCtrlF5IsNotBoundTheStatusBarSaysWhy)
 {
-    TForm1& f = start();
-    hotKey.sayUnavailable();
-    EXPECT_EQ(f.StatusBar1->currentMessage(), u"Pas de Ctrl+F5 ici : voir l'aide"_qs);
-    EXPECT_TRUE(f.StatusBar1->toolTip().contains(u"« mirvane --toggle »"_qs));
-    EXPECT_TRUE(dialogs.messages.isEmpty()) << "not in a box";
+    struct Row {
+        const char* why;
+        void (FakeHotKey::*say)();
+        QString message;
+        QString inTooltip;
+    };
+    const std::vector<Row> rows = {
+        {"no global shortcuts", &FakeHotKey::sayUnavailable, u"Pas de Ctrl+F5 ici : voir l'aide"_qs,
+         u"« mirvane --toggle »"_qs},
+        {"left unbound", &FakeHotKey::sayRefused, u"Ctrl+F5 non attribué : voir l'aide"_qs,
+         u"« Afficher la fenêtre de Mirvane »"_qs},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.why);
+        TForm1& f = start();
+        (hotKey.*row.say)();
+        EXPECT_EQ(f.StatusBar1->currentMessage(), row.message);
+        EXPECT_TRUE(f.StatusBar1->toolTip().contains(row.inTooltip)) << f.StatusBar1->toolTip().toStdString();
+        EXPECT_TRUE(dialogs.messages.isEmpty()) << "not in a box";
+        form.reset();
+    }
 }
 
 TEST_F(FormTest, WithoutALiveScreenTheLoupeIsDisabledWithItsReason)

@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPointer>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -202,29 +203,42 @@ TEST(ScreenCapture, PutsTheAreaOrAnEmptyPictureOnTheClipboard)
         {{100, 100}, {300, 250}, {100, 100, 200, 150}},
         {{100, 100}, {100, 100}, {}},
     };
-    for (const Row& row : rows) {
-        FakeScreen screen(knownScreen());
-        FakeDialogs dialogs;
-        const Services services{nullptr, &dialogs, &screen};
-        QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
-        Qt::WindowStates shownState;
-        QTimer::singleShot(0, [&] {
-            auto* window = qobject_cast<TCaptureRectForm*>(QApplication::activeModalWidget());
-            ASSERT_NE(window, nullptr);
-            shownState = window->windowState();
-            drag(*window, row.from, row.to);
-        });
-        EXPECT_TRUE(runScreenCapture(services, nullptr, std::chrono::milliseconds(0)));
-        EXPECT_TRUE(shownState & Qt::WindowFullScreen);
+    // Where the clipboard needs a focused window (Wayland), the picture goes
+    // there while the capture window is still up; elsewhere once it is gone.
+    for (const bool clipboardNeedsFocus : {false, true}) {
+        for (const Row& row : rows) {
+            SCOPED_TRACE(clipboardNeedsFocus ? "the clipboard needs a focused window" : "X11");
+            FakeScreen screen(knownScreen());
+            FakeDialogs dialogs;
+            Services services{nullptr, &dialogs, &screen};
+            services.clipboardNeedsFocus = clipboardNeedsFocus;
+            QGuiApplication::clipboard()->setText(QStringLiteral("avant"));
+            Qt::WindowStates shownState;
+            QPointer<TCaptureRectForm> window;
+            std::vector<bool> upWhenSet;
+            const QMetaObject::Connection watch = QObject::connect(
+                QGuiApplication::clipboard(), &QClipboard::dataChanged,
+                [&] { upWhenSet.push_back(window && window->isVisible()); });
+            QTimer::singleShot(0, [&] {
+                window = qobject_cast<TCaptureRectForm*>(QApplication::activeModalWidget());
+                ASSERT_NE(window, nullptr);
+                shownState = window->windowState();
+                drag(*window, row.from, row.to);
+            });
+            EXPECT_TRUE(runScreenCapture(services, nullptr, std::chrono::milliseconds(0)));
+            QObject::disconnect(watch);
+            EXPECT_TRUE(shownState & Qt::WindowFullScreen);
+            EXPECT_EQ(upWhenSet, std::vector<bool>{clipboardNeedsFocus}) << "set once, with the window up or gone";
 
-        const QClipboard* clipboard = QGuiApplication::clipboard();
-        EXPECT_TRUE(clipboard->text().isEmpty()) << "the previous contents are replaced";
-        EXPECT_TRUE(clipboard->mimeData()->hasImage());
-        const QImage onClipboard = clipboard->image().convertToFormat(QImage::Format_RGB32);
-        if (row.area.isEmpty())
-            EXPECT_TRUE(onClipboard.isNull());
-        else
-            EXPECT_EQ(onClipboard, screen.picture.copy(row.area));
+            const QClipboard* clipboard = QGuiApplication::clipboard();
+            EXPECT_TRUE(clipboard->text().isEmpty()) << "the previous contents are replaced";
+            EXPECT_TRUE(clipboard->mimeData()->hasImage());
+            const QImage onClipboard = clipboard->image().convertToFormat(QImage::Format_RGB32);
+            if (row.area.isEmpty())
+                EXPECT_TRUE(onClipboard.isNull());
+            else
+                EXPECT_EQ(onClipboard, screen.picture.copy(row.area));
+        }
     }
 }
 

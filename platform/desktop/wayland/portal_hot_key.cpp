@@ -10,6 +10,8 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 
+#include <algorithm>
+
 namespace {
 
 const QString kShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
@@ -17,7 +19,7 @@ const QString kShortcutsInterface = QStringLiteral("org.freedesktop.portal.Globa
 constexpr quint32 kFirstAtom = 0xC000;
 constexpr int kCloseTimeoutMs = 1000;
 
-// One entry of BindShortcuts' list: the shortcut's identifier and its
+// One entry of the portal's lists of shortcuts: the shortcut's identifier and its
 // description and preferred keys.
 struct PortalShortcut {
     QString id;
@@ -56,6 +58,29 @@ QString sessionHandle(const QVariant& value)
 } // namespace
 
 Q_DECLARE_METATYPE(PortalShortcut)
+
+namespace {
+
+// Whether a portal's list of shortcuts (the "shortcuts" result of
+// ListShortcuts or BindShortcuts) holds `id`.
+bool listsShortcut(const QVariant& list, const QString& id)
+{
+    if (list.metaType() != QMetaType::fromType<QDBusArgument>())
+        return false;
+    const auto shortcuts = qdbus_cast<QList<PortalShortcut>>(list.value<QDBusArgument>());
+    return std::any_of(shortcuts.begin(), shortcuts.end(), [&](const PortalShortcut& s) { return s.id == id; });
+}
+
+// What Mirvane asks for: its one shortcut, described in French, with
+// Control+F5 as the preferred keys.
+QList<PortalShortcut> shortcutsFor(const QString& id)
+{
+    return {{id,
+             {{QStringLiteral("description"), QStringLiteral("Afficher la fenêtre de Mirvane")},
+              {QStringLiteral("preferred_trigger"), QStringLiteral("CTRL+F5")}}}};
+}
+
+} // namespace
 
 PortalHotKey::PortalHotKey(QObject* parent) : HotKey(parent)
 {
@@ -109,8 +134,13 @@ bool PortalHotKey::registerHotKey(quint32 id)
 
 void PortalHotKey::createSession()
 {
+    // The shortcut goes with the session too: Plasma 5.27's portal binds the
+    // shortcuts a session is created with (keeping what the user chose for
+    // them), without the dialog its BindShortcuts opens. Other portals
+    // ignore the option.
     QDBusMessage call = portalCall(kShortcutsInterface, QStringLiteral("CreateSession"));
-    call << QVariantMap{{QStringLiteral("session_handle_token"), QStringLiteral("mirvane")}};
+    call << QVariantMap{{QStringLiteral("session_handle_token"), QStringLiteral("mirvane")},
+                        {QStringLiteral("shortcuts"), QVariant::fromValue(shortcutsFor(nameOf(m_registered)))}};
     sendPortalRequest(call, this, [this](const PortalResponse& response) {
         const QString session = sessionHandle(response.results.value(QStringLiteral("session_handle")));
         if (!response.ok() || session.isEmpty()) {
@@ -119,26 +149,42 @@ void PortalHotKey::createSession()
             return;
         }
         m_session = session;
+        QDBusConnection::sessionBus().connect(kPortalService, kPortalPath, kShortcutsInterface,
+                                              QStringLiteral("Activated"), this,
+                                              SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+        listShortcuts(session);
+    });
+}
+
+void PortalHotKey::listShortcuts(const QString& session)
+{
+    // A desktop may keep what the user bound at an earlier start, and may ask
+    // the user again at every bind: bound already, it is left as it is.
+    QDBusMessage call = portalCall(kShortcutsInterface, QStringLiteral("ListShortcuts"));
+    call << QVariant::fromValue(QDBusObjectPath(session)) << QVariantMap();
+    sendPortalRequest(call, this, [this, session](const PortalResponse& response) {
+        if (session != m_session)
+            return;
+        if (response.ok() && listsShortcut(response.results.value(QStringLiteral("shortcuts")), nameOf(m_registered)))
+            return;
         bindShortcut(session);
     });
 }
 
 void PortalHotKey::bindShortcut(const QString& session)
 {
-    QDBusConnection::sessionBus().connect(kPortalService, kPortalPath, kShortcutsInterface,
-                                          QStringLiteral("Activated"), this,
-                                          SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
-    const QList<PortalShortcut> shortcuts{
-        {nameOf(m_registered),
-         {{QStringLiteral("description"), QStringLiteral("Afficher la fenêtre de Mirvane")},
-          {QStringLiteral("preferred_trigger"), QStringLiteral("CTRL+F5")}}}};
     QDBusMessage call = portalCall(kShortcutsInterface, QStringLiteral("BindShortcuts"));
-    call << QVariant::fromValue(QDBusObjectPath(session)) << QVariant::fromValue(shortcuts) << QString()
+    call << QVariant::fromValue(QDBusObjectPath(session)) << QVariant::fromValue(shortcutsFor(nameOf(m_registered))) << QString()
          << QVariantMap();
-    sendPortalRequest(call, this, [this](const PortalResponse& response) {
-        // Refused by the user: the key is not bound, as when it is taken.
-        if (!response.ok() && !std::exchange(m_unavailableSaid, true))
-            emit unavailable();
+    sendPortalRequest(call, this, [this, session](const PortalResponse& response) {
+        // Refused by the user, or answered without our shortcut (the desktop
+        // left it to its settings): the key is not bound.
+        if (session != m_session)
+            return;
+        const bool bound = response.ok()
+            && listsShortcut(response.results.value(QStringLiteral("shortcuts")), nameOf(m_registered));
+        if (!bound && !std::exchange(m_refusedSaid, true))
+            emit refused();
     });
 }
 

@@ -7,8 +7,10 @@
 
 // Control+F5 in a Wayland session, where no program may grab a key: asked
 // of the desktop's global shortcuts portal, which binds it (or lets the user
-// choose another key) and tells us when it is pressed. Where the portal
-// offers no global shortcuts, unavailable() is emitted once.
+// choose another key) and tells us when it is pressed. A shortcut the portal
+// lists already (bound at an earlier start) is not bound again. Where the
+// portal offers no global shortcuts, unavailable() is emitted once; where it
+// refuses the key or leaves it unbound, refused().
 class PortalHotKey final : public HotKey {
     Q_OBJECT
 public:
@@ -26,6 +28,7 @@ private slots:
 
 private:
     void createSession();
+    void listShortcuts(const QString& session);
     void bindShortcut(const QString& session);
     void closeSession();
     QString nameOf(quint32 id) const;
@@ -34,4 +37,5 @@ private:
     quint32 m_registered = 0;
     QString m_session;
     bool m_unavailableSaid = false;
+    bool m_refusedSaid = false;
 };

@@ -1,0 +1,230 @@
+#!/usr/bin/env bash
+# Mirvane in a headless GNOME Shell session (Wayland) with the AppIndicator
+# extension, driven from outside as a user would: the pointer through Mutter's
+# remote desktop interface, the shell's own view of its windows and panel
+# through Eval (opened by a small extension of the test's own).
+#  1. Started, Mirvane shows its window and its tray icon, nothing else: no
+#     other window, no notification.
+#  2. The window maps at its stored size (frame included), the same after a
+#     hide/show from the tray and after two `mirvane --toggle`.
+#  3. The icon is in the panel; a click there opens Mirvane's menu, whose
+#     entries hide and show the window.
+#  4. Captures through GNOME's screenshot portal put exactly the dragged
+#     pixels on the clipboard, for wl-paste: started from the tray with the
+#     window hidden, from `mirvane --capture`, and with the window shown.
+#  6. "Quitter" from the tray menu saves mirvane.ini; so does the session's
+#     end (SIGTERM).
+# The screen shows a picture whose pixels give their own coordinates. The
+# first capture's consent is given beforehand in the permission store, as
+# the user's "Allow" would.
+# Usage: gnome_session.sh PATH/TO/mirvane
+set -u
+
+program=$(readlink -f "${1:?usage: gnome_session.sh MIRVANE}")
+here=$(dirname "$(readlink -f "$0")")
+source "$here/lib.sh"
+session_tools=(gnome-shell gsettings gdbus /usr/bin/python3 wl-paste convert compare identify perl jq
+               /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome)
+[[ -d /usr/share/gnome-shell/extensions/ubuntu-appindicators@ubuntu.com ]] \
+    || skip "the AppIndicator extension (gnome-shell-extension-appindicator) is not installed"
+/usr/bin/python3 -c 'import gi' 2>/dev/null || skip "python3-gi is not installed"
+enter_desktop_session "$@"
+
+export XDG_CURRENT_DESKTOP=GNOME
+# GNOME's portals only, as on a GNOME desktop: where another desktop's are
+# installed too, the portal would hand it what GNOME lacks (global shortcuts).
+export XDG_DESKTOP_PORTAL_DIR="$work/portals"
+mkdir -p "$XDG_DESKTOP_PORTAL_DIR"
+cp /usr/share/xdg-desktop-portal/portals/{gnome,gnome-shell,gtk}.portal "$XDG_DESKTOP_PORTAL_DIR" 2>/dev/null
+session_environment HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_CURRENT_DESKTOP \
+    XDG_SESSION_TYPE DBUS_SYSTEM_BUS_ADDRESS XDG_DESKTOP_PORTAL_DIR
+
+# An extension that lets the test look inside the shell.
+extension="$XDG_DATA_HOME/gnome-shell/extensions/unsafe@mirvane.test"
+mkdir -p "$extension"
+printf '{"uuid": "unsafe@mirvane.test", "name": "Test access", "description": "Eval for tests",
+  "shell-version": ["43", "44"]}\n' >"$extension/metadata.json"
+printf 'function init() {\n  return { enable() { global.context.unsafe_mode = true; },\n           disable() { global.context.unsafe_mode = false; } };\n}\n' \
+    >"$extension/extension.js"
+coded_picture 1280 800
+settings=(
+    "org.gnome.shell disable-user-extensions false"
+    "org.gnome.shell enabled-extensions ['ubuntu-appindicators@ubuntu.com','unsafe@mirvane.test']"
+    "org.gnome.shell welcome-dialog-last-shown-version '999'"
+    "org.gnome.desktop.session idle-delay 0"
+    "org.gnome.desktop.screensaver lock-enabled false"
+    "org.gnome.desktop.background picture-uri file://$work/coded.png"
+    "org.gnome.desktop.background picture-uri-dark file://$work/coded.png"
+    "org.gnome.desktop.background picture-options centered"
+)
+for setting in "${settings[@]}"; do
+    read -r schema key value <<<"$setting"
+    gsettings set "$schema" "$key" "$value" || fail "could not set $schema $key"
+done
+
+note "starting GNOME Shell"
+gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x800 >"$work/shell.log" 2>&1 &
+shell_pid=$!
+bg_pids+=("$shell_pid")
+shell_up() { [[ -S $XDG_RUNTIME_DIR/wayland-0 ]] && bus_has org.gnome.Shell && bus_has org.gnome.Mutter.RemoteDesktop; }
+if ! wait_long shell_up; then
+    kill -0 "$shell_pid" 2>/dev/null || skip "GNOME Shell cannot start here: $(tail -n 3 "$work/shell.log" | tr '\n' ' ')"
+    fail "GNOME Shell did not come up in two minutes"
+fi
+export WAYLAND_DISPLAY=wayland-0
+session_environment WAYLAND_DISPLAY
+
+note "shell up; driver"
+# The driver: pointer, keys and Eval (see gnome_driver.py).
+mkfifo "$work/driver.in" "$work/driver.out"
+/usr/bin/python3 "$here/gnome_driver.py" <"$work/driver.in" >"$work/driver.out" 2>"$work/driver.err" &
+bg_pids+=($!)
+exec 6>"$work/driver.in" 7<"$work/driver.out"
+read -r -t 120 answer <&7 && [[ $answer == ready ]] || fail "the remote desktop session did not start"
+drive() {
+    echo "$*" >&6
+    IFS= read -r -t 120 answer <&7 || fail "the driver did not answer '$*'"
+    [[ $answer != error* ]] || fail "the driver could not do '$*': $answer"
+}
+# js CODE: the value of CODE in the shell, as JSON.
+js() {
+    local code="$*"
+    echo "eval ${code//$'\n'/ }" >&6
+    local reply
+    IFS= read -r -t 120 reply <&7 || fail "the driver did not answer an eval"
+    [[ $reply == "= "* ]] || return 1
+    echo "${reply#= }"
+}
+wait_long js 1 >/dev/null || fail "the shell does not answer Eval (the test extension is off)"
+js 'Main.overview.hide()' >/dev/null
+wait_for 45 eval '[[ $(js "Main.overview.visible") == false ]]' || fail "the overview stays open"
+# The seat has a keyboard once a key went through it (wl-paste needs one).
+drive key 0xffe1
+
+# Windows as the shell sees them: "TITLE X Y W H" per line, frame included.
+windows() {
+    js 'global.get_window_actors().map(a => { const w = a.meta_window, r = w.get_frame_rect();
+        return [w.get_title(), r.x, r.y, r.width, r.height].join(" "); })' | jq -r '.[]'
+}
+window_line() { windows | grep -m1 "^$1 [0-9-]* [0-9-]* [1-9][0-9]* [1-9][0-9]*\$"; }
+window_shown() { [[ -n $(window_line "$1") ]]; }
+window_gone() { [[ -z $(window_line "$1") ]]; }
+window_size() { window_line "$1" | awk '{ print $(NF-1) "x" $NF }'; }
+
+# The panel button of the (only) status notifier item.
+tray='Object.entries(Main.panel.statusArea).find(([k]) => k.startsWith("appindicator"))?.[1]'
+centre='(a => { const [x, y] = a.get_transformed_position(), [w, h] = a.get_transformed_size();
+                return [Math.round(x + w / 2), Math.round(y + h / 2)].join(" "); })'
+click() { drive move "$1" "$2"; drive press; drive release; }
+# tray_choose LABEL: a click on the icon opens the menu; a click on LABEL.
+tray_choose() {
+    local label at
+    label=$(jq -n --arg l "$1" '$l')
+    js "(b => b.menu.close())($tray)" >/dev/null
+    at=$(js "$centre($tray)" | jq -r .) || fail "no tray icon in the panel"
+    click $at
+    wait_for 45 eval '[[ $(js "$tray.menu.isOpen") == true ]]' || fail "a click on the icon opened no menu"
+    at=$(js "(b => { const i = b.menu._getMenuItems().find(i => i.label && i.label.text.replace(/_/g, \"\") === $label);
+                     return i ? $centre(i) : null; })($tray)" | jq -r .)
+    [[ -n $at && $at != null ]] || fail "the tray menu has no entry '$1'"
+    click $at
+}
+# drag X1 Y1 X2 Y2 on the capture window, once it is up.
+drag() {
+    wait_for 45 window_shown CaptureRectForm || fail "the capture window did not come up"
+    [[ $(window_line CaptureRectForm | awk '{ print $(NF-3), $(NF-2), $(NF-1), $NF }') == "0 0 1280 800" ]] \
+        || fail "the capture window is not over the screen: $(window_line CaptureRectForm)"
+    drive move "$1" "$2"
+    drive press
+    drive move $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 ))
+    drive move "$3" "$4"
+    drive release
+    wait_for 45 window_gone CaptureRectForm || fail "the capture window stayed up"
+}
+captured() {
+    wait_for 45 clipboard_holds_area "$@" \
+        || fail "the clipboard does not hold the ${3}x$4 pixels at $1,$2 ($(wl-paste --list-types 2>&1 | tr '\n' ' '))"
+}
+
+# The first capture's consent, as the user's "Allow".
+gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore \
+    --object-path /org/freedesktop/impl/portal/PermissionStore \
+    --method org.freedesktop.impl.portal.PermissionStore.SetPermission screenshot true screenshot '' "['yes']" \
+    >/dev/null || fail "the permission store did not take the screenshot consent"
+
+note "starting Mirvane"
+# The shell's notifications, "SOURCE: TITLE" each.
+notifications() {
+    js 'Main.messageTray.getSources().flatMap(s => s.notifications.map(n => s.title + ": " + n.title))' | jq -r '.[]'
+}
+notified_before=$(notifications)
+prepare_mirvane "$program"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+printf '[app]\ntop=100\nleft=100\nwidth=520\nheight=400\nhide=0\n' >"$app/mirvane.ini"
+touch -d '2000-01-01' "$app/mirvane.ini"
+run_mirvane
+wait_long window_shown Mirvane || fail "the window never appeared"
+[[ $(window_size Mirvane) == 420x300 ]] || fail "the window first maps $(window_size Mirvane), stored 420x300"
+wait_for_item
+wait_for 45 eval '[[ $(js "$tray ? 1 : 0") == 1 ]]' || fail "the tray icon is not in the panel"
+# 1. Nothing beyond the window and the icon (a dialog would have come with them).
+[[ $(windows) == "$(window_line Mirvane)" ]] || fail "other windows came up: $(windows | tr '\n' ';')"
+new_notes=$(comm -13 <(sort <<<"$notified_before") <(notifications | sort))
+[[ -z $new_notes ]] || fail "a notification came up: $new_notes"
+
+note "tray menu: hide and show"
+# 2 and 3. The menu from the panel hides and shows; the size stays.
+tray_choose "Cacher Mirvane"
+wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
+tray_choose Mirvane
+wait_for 45 window_shown Mirvane || fail "Mirvane did not show the window again"
+[[ $(window_size Mirvane) == 420x300 ]] || fail "after a hide/show the window is $(window_size Mirvane), stored 420x300"
+"$app/mirvane" --toggle || fail "mirvane --toggle failed"
+wait_for 45 window_gone Mirvane || fail "mirvane --toggle did not hide the window"
+"$app/mirvane" --toggle || fail "mirvane --toggle failed"
+wait_for 45 window_shown Mirvane || fail "mirvane --toggle did not show the window"
+[[ $(window_size Mirvane) == 420x300 ]] || fail "after --toggle the window is $(window_size Mirvane), stored 420x300"
+
+note "captures"
+# 4. Three captures, each of another area; the window is hidden for the
+# first two.
+tray_choose "Cacher Mirvane"
+wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
+tray_choose "Capture d'écran"
+drag 100 450 300 600
+captured 100 450 200 150
+"$app/mirvane" --capture || fail "mirvane --capture failed"
+drag 60 650 310 770
+captured 60 650 250 120
+tray_choose Mirvane
+wait_for 45 window_shown Mirvane || fail "Mirvane did not show the window again"
+tray_choose "Capture d'écran"
+drag 950 580 1150 720
+captured 950 580 200 140
+window_shown Mirvane || fail "the window did not stay shown"
+if [[ -n ${MIRVANE_SCREENSHOT:-} ]]; then
+    at=$(js "$centre($tray)" | jq -r .) && click $at
+    wait_for 45 eval '[[ $(js "$tray.menu.isOpen") == true ]]'
+    gdbus call --session --dest org.gnome.Shell.Screenshot --object-path /org/gnome/Shell/Screenshot \
+        --method org.gnome.Shell.Screenshot.Screenshot false false "$work/screen.png" >/dev/null \
+        && cp "$work/screen.png" "$MIRVANE_SCREENSHOT"
+    js "$tray.menu.close()" >/dev/null
+fi
+
+note "quit and session end"
+# 6. Quitter saves; so does the session's end.
+tray_choose Quitter
+wait_for 45 eval '! kill -0 $mirvane_pid 2>/dev/null' || fail "Quitter did not end the program"
+[[ $(stat -c %Y "$app/mirvane.ini") -gt 946684800 ]] || fail "Quitter did not save mirvane.ini"
+grep -q '^width=520' "$app/mirvane.ini" && grep -q '^height=400' "$app/mirvane.ini" \
+    || fail "the stored size changed: $(tr '\n' ' ' <"$app/mirvane.ini")"
+touch -d '2000-01-01' "$app/mirvane.ini"
+run_mirvane
+wait_long window_shown Mirvane || fail "the window did not appear at the second start"
+[[ $(window_size Mirvane) == 420x300 ]] || fail "the second start maps $(window_size Mirvane), stored 420x300"
+kill -TERM "$mirvane_pid"
+wait_for 45 eval '! kill -0 $mirvane_pid 2>/dev/null' || fail "the session's end did not end the program"
+[[ $(stat -c %Y "$app/mirvane.ini") -gt 946684800 ]] || fail "the session's end did not save mirvane.ini"
+echo "PASS: GNOME Shell: window and tray icon only, 420x300 at first map and after hide/show and --toggle," \
+     "the panel's menu hides and shows, three captures pixel-exact on the clipboard (tray with the window hidden," \
+     "--capture, window shown), Quitter and the session's end save"

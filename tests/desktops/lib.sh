@@ -1,0 +1,122 @@
+# Shared by the desktop session tests (GNOME Shell, KDE Plasma): the session
+# runs as an unprivileged user in a /tmp of its own, inside its own session
+# bus, with a private system bus (the shells want one, and none runs on a
+# build machine). Source it, set session_tools to the programs the session
+# needs (a missing one skips the test), then call enter_desktop_session "$@" before
+# anything else: the script runs again inside, where the helpers of the
+# Wayland tests (tests/wayland/lib.sh: the tray item and its menu, waits,
+# failures, clean-up) are loaded too.
+
+skip() { echo "SKIP: $*"; exit 77; }
+
+enter_desktop_session() {
+    if [[ -z ${MIRVANE_IN_SESSION:-} ]]; then
+        local tool
+        for tool in dbus-run-session dbus-daemon dbus-update-activation-environment "${session_tools[@]}"; do
+            command -v "$tool" >/dev/null || skip "$tool is not installed"
+        done
+        local script user=mirvane-test
+        script=$(readlink -f "$0")
+        local -a inner=(env MIRVANE_IN_SESSION=1 dbus-run-session -- bash "$script" "$@")
+        (( EUID == 0 )) || exec "${inner[@]}"
+        id -u "$user" >/dev/null 2>&1 \
+            || useradd --system --create-home --home-dir "/var/lib/$user" --shell /bin/bash "$user" \
+            || { echo "FAIL: could not create the user $user"; exit 1; }
+        if unshare --mount --propagation private true 2>/dev/null; then
+            exec unshare --mount --propagation private bash -c \
+                'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec runuser -u "$0" -- "$@"' "$user" "${inner[@]}"
+        fi
+        exec runuser -u "$user" -- "${inner[@]}"
+    fi
+    source "$(dirname "$(readlink -f "$0")")/../wayland/lib.sh"
+    # A session of its own: runtime folder, home and configuration in $work.
+    export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+    export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_SESSION_TYPE=wayland
+    unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM SWAYSOCK
+    mkdir -p "$XDG_RUNTIME_DIR" "$HOME/Pictures" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME"
+    chmod 700 "$XDG_RUNTIME_DIR"
+    local pid
+    pid=$(dbus-daemon --config-file=/usr/share/dbus-1/session.conf --address="unix:path=$work/system_bus" \
+        --fork --print-pid) || fail "the private system bus did not start"
+    bg_pids=("$pid" "${bg_pids[@]}")
+    export DBUS_SYSTEM_BUS_ADDRESS="unix:path=$work/system_bus"
+}
+
+# session_environment NAME...: services the session bus starts later
+# (portals, settings) get these variables too.
+session_environment() {
+    dbus-update-activation-environment "$@" || fail "the session bus did not take the environment"
+}
+
+# wait_for SECONDS CMD...: until CMD succeeds, for at most SECONDS of wall
+# time however long each try takes (a desktop on a busy machine answers
+# slowly); wait_long is two minutes of it.
+wait_for() {
+    local end=$(( SECONDS + $1 ))
+    shift
+    while (( SECONDS < end )); do "$@" && return 0; sleep 0.2; done
+    "$@"
+}
+wait_long() { wait_for 120 "$@"; }
+
+# note TEXT: where the test is, for its log.
+note() { echo "# $*"; }
+
+# A picture of WIDTHxHEIGHT whose every pixel says where it is (red x, green
+# y, blue the high bits), as $work/coded.png.
+coded_picture() {
+    perl -e 'my ($w, $h) = @ARGV; print "P6\n$w $h\n255\n"; for my $y (0..$h-1) { for my $x (0..$w-1) {
+        print pack("CCC", $x & 255, $y & 255, (($x >> 8) << 4) | ($y >> 8)) } }' "$1" "$2" >"$work/coded.ppm"
+    convert "$work/coded.ppm" "$work/coded.png" || fail "the coded picture could not be made"
+}
+
+# clipboard_holds_area X Y W H: the PNG on the clipboard is the coded picture's
+# rectangle there, pixel for pixel.
+has_png() { wl-paste --list-types 2>/dev/null | grep -qx image/png; }
+clipboard_holds_area() {
+    local x=$1 y=$2 w=$3 h=$4
+    wl-paste --type image/png >"$work/captured.png" 2>/dev/null || return 1
+    [[ $(identify -format '%wx%h' "$work/captured.png" 2>/dev/null) == "${w}x$h" ]] || return 1
+    convert "$work/coded.png" -crop "${w}x$h+$x+$y" +repage "$work/expected.png"
+    local differ
+    differ=$(compare -metric AE "$work/expected.png" "$work/captured.png" null: 2>&1)
+    [[ ${differ%% *} == 0 ]]
+}
+
+# kwin_script JS: runs JS in KWin (whose output goes to $work/kwin.log);
+# what it print()s, one line each.
+kwin_script() {
+    local name="mirvane_test_$RANDOM$RANDOM" before
+    printf '%s\nprint("MIRVANE_END %s");\n' "$1" "$name" >"$work/$name.js"
+    before=$(wc -l <"$work/kwin.log")
+    gdbus call --session --dest org.kde.KWin --object-path /Scripting \
+        --method org.kde.kwin.Scripting.loadScript "$work/$name.js" "$name" >/dev/null || return 1
+    gdbus call --session --dest org.kde.KWin --object-path /Scripting --method org.kde.kwin.Scripting.start >/dev/null
+    kwin_said() { tail -n +"$((before + 1))" "$work/kwin.log" | grep -q "MIRVANE_END $name"; }
+    wait_for 30 kwin_said
+    tail -n +"$((before + 1))" "$work/kwin.log" | sed -n "s/^js: \(.*\)$/\1/p" | grep -v "^MIRVANE_END"
+    gdbus call --session --dest org.kde.KWin --object-path /Scripting \
+        --method org.kde.kwin.Scripting.unloadScript "$name" >/dev/null
+}
+
+# wait_for_mirvane_item: as wait_for_item, for the item titled Mirvane among
+# all the desktop's own items; sets $item_service, $item_path and $menu_path.
+sni_items() {
+    gdbus call --session --dest org.kde.StatusNotifierWatcher --object-path /StatusNotifierWatcher \
+        --method org.freedesktop.DBus.Properties.Get org.kde.StatusNotifierWatcher RegisteredStatusNotifierItems \
+        2>/dev/null | perl -ne 'while (/\x27([^\x27]+)\x27/g) { my $s = $1;
+            print $s =~ m{^([^/]+)(/.*)$} ? "$1 $2\n" : "$s /StatusNotifierItem\n" }'
+}
+mirvane_item() {
+    local service path
+    while read -r service path; do
+        [[ $(gdbus call --session --dest "$service" --object-path "$path" --method org.freedesktop.DBus.Properties.Get \
+            org.kde.StatusNotifierItem Title 2>/dev/null) == *"'Mirvane'"* ]] && { echo "$service $path"; return 0; }
+    done < <(sni_items)
+    return 1
+}
+wait_for_mirvane_item() {
+    wait_for 45 mirvane_item >/dev/null || fail "no item titled Mirvane registered with the tray host"
+    read -r item_service item_path < <(mirvane_item)
+    menu_path=$(item_property Menu | perl -ne 'print $1 if /objectpath \x27([^\x27]+)\x27/')
+}

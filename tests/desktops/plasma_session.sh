@@ -1,0 +1,197 @@
+#!/usr/bin/env bash
+# Mirvane in a headless KDE Plasma 5.27 session (Wayland): KWin and the
+# Plasma panel, whose system tray hosts status notifier items, with KDE's
+# desktop portals; KWin's own view of its windows through KWin scripts, the
+# pointer through KWin's fake input, the tray menu as the host drives it.
+#  1. Started, Mirvane brings its window and tray item, nothing else: no
+#     shortcuts dialog, at the first start nor at the second.
+#  2. The window keeps its size (its own: KWin's title bar comes on top) at
+#     the first map, after a hide/show from the tray and after --toggle.
+#  3. The item is in the tray with its title; its menu hides and shows.
+#  4. Captures through KDE's screenshot portal put exactly the dragged pixels
+#     on the clipboard, for wl-paste: from the tray with the window hidden,
+#     from `mirvane --capture`, and with the window shown.
+#  5. Control+F5 through the portal: registered once with kglobalaccel with
+#     its French description, found by ListShortcuts at the next start and
+#     never bound again; fired through kglobalaccel, it shows the hidden window.
+#  6. "Quitter" from the tray menu saves mirvane.ini; so does the session's
+#     end (SIGTERM).
+# Usage: plasma_session.sh PATH/TO/mirvane PATH/TO/kwin_pointer
+set -u
+
+program=$(readlink -f "${1:?usage: plasma_session.sh MIRVANE KWIN_POINTER}")
+kwin_pointer=$(readlink -f "${2:?usage: plasma_session.sh MIRVANE KWIN_POINTER}")
+here=$(dirname "$(readlink -f "$0")")
+source "$here/lib.sh"
+session_tools=(kwin_wayland plasmashell gdbus /usr/bin/python3 wl-paste convert compare identify perl jq
+               /usr/libexec/xdg-desktop-portal /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde)
+/usr/bin/python3 -c 'import gi' 2>/dev/null || skip "python3-gi is not installed"
+enter_desktop_session "$@"
+
+export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
+# Never a locked screen in the middle of a test.
+printf '[Daemon]\nAutolock=false\nLockOnResume=false\n' >"$XDG_CONFIG_HOME/kscreenlockerrc"
+session_environment HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_CURRENT_DESKTOP \
+    XDG_SESSION_TYPE DBUS_SYSTEM_BUS_ADDRESS KDE_FULL_SESSION KDE_SESSION_VERSION
+
+note "starting KWin"
+# The packaged KWin carries a file capability a test machine cannot grant; a
+# plain copy runs without it.
+cp /usr/bin/kwin_wayland "$work/kwin_wayland"
+KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$work/kwin_wayland" --virtual --width 1280 --height 800 \
+    --socket wayland-0 >"$work/kwin.log" 2>&1 &
+kwin_pid=$!
+bg_pids+=("$kwin_pid")
+kwin_up() { [[ -S $XDG_RUNTIME_DIR/wayland-0 ]] && bus_has org.kde.KWin; }
+if ! wait_long kwin_up; then
+    kill -0 "$kwin_pid" 2>/dev/null || skip "KWin cannot start here: $(tail -n 3 "$work/kwin.log" | tr '\n' ' ')"
+    fail "KWin did not come up in two minutes"
+fi
+export WAYLAND_DISPLAY=wayland-0
+session_environment WAYLAND_DISPLAY
+
+note "starting the panel"
+QT_QPA_PLATFORM=wayland plasmashell --no-respawn >"$work/plasmashell.log" 2>&1 &
+bg_pids+=($!)
+wait_long bus_has org.kde.StatusNotifierWatcher || fail "no tray host came up"
+
+# Windows as KWin sees them: "TITLE W H CW CH" per line, the outer size
+# (KWin's title bar included) and the program's own.
+windows() {
+    kwin_script 'workspace.clientList().forEach(c => { if (c.minimized || c.hidden) return;
+        const g = c.frameGeometry, i = c.clientGeometry || c.clientSize || c.bufferGeometry;
+        print(c.caption + " " + g.width + " " + g.height + " " + i.width + " " + i.height); });'
+}
+window_line() { windows | grep -m1 "^$1 [1-9][0-9]* [1-9][0-9]* [0-9]* [0-9]*\$"; }
+window_shown() { [[ -n $(window_line "$1") ]]; }
+window_gone() { [[ -z $(window_line "$1") ]]; }
+# window_size NAME: "OUTER_WxOUTER_H CLIENT_WxCLIENT_H"
+window_size() { window_line "$1" | awk '{ print $(NF-3) "x" $(NF-2), $(NF-1) "x" $NF }'; }
+
+# KDE's portal back end started here, so that what it is asked is in its log.
+note "starting KDE's portal"
+/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde >"$work/portal-kde.log" 2>&1 &
+bg_pids+=($!)
+wait_long bus_has org.freedesktop.impl.portal.desktop.kde || fail "KDE's portal back end did not start"
+asked() { grep -c "$1 called with parameters" "$work/portal-kde.log"; }
+accel() {
+    gdbus call --session --dest org.kde.kglobalaccel --object-path "$1" --method "$2" "${@:3}" 2>/dev/null
+}
+bound() { accel /kglobalaccel org.kde.KGlobalAccel.allComponents | grep -q "'/component/mirvane'"; }
+
+note "starting Mirvane"
+prepare_mirvane "$program"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+printf '[app]\ntop=100\nleft=100\nwidth=520\nheight=400\nhide=0\n' >"$app/mirvane.ini"
+touch -d '2000-01-01' "$app/mirvane.ini"
+run_mirvane
+wait_long window_shown Mirvane || fail "the window never appeared"
+first=$(window_size Mirvane)
+[[ ${first#* } == 420x300 ]] || fail "the window first maps $first (outer, own), stored 420x300"
+wait_for_mirvane_item
+[[ $(item_property Title) == *"'Mirvane'"* ]] || fail "the item's title is $(item_property Title)"
+
+# 5. Control+F5 through the portal: given with the session, found by
+# ListShortcuts, never bound again (which would open the settings' dialog).
+wait_for 60 bound || fail "no mirvane component in kglobalaccel"
+wait_for 60 eval '(( $(asked ListShortcuts) >= 1 ))' || fail "Mirvane did not ask ListShortcuts"
+info=$(accel /component/mirvane org.kde.kglobalaccel.Component.allShortcutInfos)
+[[ $info == *"'Hotkey1'"* && $info == *"Afficher la fenêtre de Mirvane"* ]] \
+    || fail "the shortcut is not described in French: $info"
+# 1. Nothing beyond the window and the icon: the settings' dialog would have
+# come with the portal's answers, which Mirvane has had once the key works.
+menu_click "Cacher Mirvane"
+wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
+accel /component/mirvane org.kde.kglobalaccel.Component.invokeShortcut Hotkey1 >/dev/null \
+    || fail "kglobalaccel could not fire Hotkey1"
+wait_for 45 window_shown Mirvane || fail "Control+F5 (invoked) did not show the hidden window"
+(( $(asked BindShortcuts) == 0 )) || fail "Mirvane bound its shortcut again (the settings' dialog opens)"
+others=$(windows | grep -v -e '^Mirvane ' -e '^Plasma ' -e '^Desktop @ ')
+[[ -z $others ]] || fail "other windows came up: $others"
+
+# 2 and 3. The menu hides and shows; the size stays.
+note "tray menu: hide and show"
+[[ $(window_size Mirvane) == "$first" ]] || fail "after a hide/show the window is $(window_size Mirvane), first $first"
+menu_click "Cacher Mirvane"
+wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
+menu_click Mirvane
+wait_for 45 window_shown Mirvane || fail "Mirvane did not show the window again"
+[[ $(window_size Mirvane) == "$first" ]] || fail "after a hide/show the window is $(window_size Mirvane), first $first"
+"$app/mirvane" --toggle || fail "mirvane --toggle failed"
+wait_for 45 window_gone Mirvane || fail "mirvane --toggle did not hide the window"
+"$app/mirvane" --toggle || fail "mirvane --toggle failed"
+wait_for 45 window_shown Mirvane || fail "mirvane --toggle did not show the window"
+[[ $(window_size Mirvane) == "$first" ]] || fail "after --toggle the window is $(window_size Mirvane), first $first"
+# 4. Three captures through KDE's screenshot portal, each of another area,
+# compared with the portal's own picture of the screen just before (the
+# pointer kept in a corner, away from them).
+note "captures"
+screen_width=1280 screen_height=800
+start_pointer "$kwin_pointer"
+capture_window_up() { [[ $(window_size CaptureRectForm) == "1280x800 1280x800" ]]; }
+# capture_drag X1 Y1 X2 Y2: on the capture window once it is up, then back to the corner.
+capture_drag() {
+    wait_for 45 capture_window_up || fail "the capture window is not over the screen: $(window_line CaptureRectForm)"
+    pointer move "$1" "$2"
+    pointer press
+    pointer move $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 ))
+    pointer move "$3" "$4"
+    pointer release
+    pointer move 1279 0
+    wait_for 45 window_gone CaptureRectForm || fail "the capture window stayed up"
+}
+# reference: the screen as the portal gives it, as $work/coded.png for clipboard_holds_area.
+reference() { /usr/bin/python3 "$here/portal_screenshot.py" "$work/coded.png" || fail "the portal gave no picture"; }
+captured() {
+    wait_for 45 clipboard_holds_area "$@" \
+        || fail "the clipboard does not hold the ${3}x$4 pixels at $1,$2 ($(wl-paste --list-types 2>&1 | tr '\n' ' '))"
+}
+pointer move 1279 0
+menu_click "Cacher Mirvane"
+wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
+reference
+menu_click "Capture d'écran"
+capture_drag 100 100 300 250
+captured 100 100 200 150
+"$app/mirvane" --capture || fail "mirvane --capture failed"
+capture_drag 60 400 310 520
+captured 60 400 250 120
+menu_click Mirvane
+wait_for 45 window_shown Mirvane || fail "Mirvane did not show the window again"
+reference
+menu_click "Capture d'écran"
+capture_drag 950 100 1150 240
+captured 950 100 200 140
+window_shown Mirvane || fail "the window did not stay shown"
+
+if [[ -n ${MIRVANE_SCREENSHOT:-} ]]; then
+    /usr/bin/python3 "$here/portal_screenshot.py" "$MIRVANE_SCREENSHOT" || note "no screenshot: the portal gave none"
+fi
+
+# 6. Quitter saves; so does the session's end; the second start binds nothing.
+note "quit and session end"
+menu_click Quitter
+wait_for 45 eval '! kill -0 $mirvane_pid 2>/dev/null' || fail "Quitter did not end the program"
+[[ $(stat -c %Y "$app/mirvane.ini") -gt 946684800 ]] || fail "Quitter did not save mirvane.ini"
+grep -q '^width=520' "$app/mirvane.ini" && grep -q '^height=400' "$app/mirvane.ini" \
+    || fail "the stored size changed: $(tr '\n' ' ' <"$app/mirvane.ini")"
+touch -d '2000-01-01' "$app/mirvane.ini"
+lists=$(asked ListShortcuts)
+run_mirvane
+wait_long window_shown Mirvane || fail "the window did not appear at the second start"
+wait_for 60 eval '(( $(asked ListShortcuts) > lists ))' || fail "Mirvane did not ask ListShortcuts at the second start"
+first_item=$item_service
+wait_for 45 eval '[[ -n $(mirvane_item) && $(mirvane_item) != "$first_item "* ]]' || fail "the second start registered no tray item"
+wait_for_mirvane_item
+menu_click "Cacher Mirvane"
+wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
+accel /component/mirvane org.kde.kglobalaccel.Component.invokeShortcut Hotkey1 >/dev/null
+wait_for 45 window_shown Mirvane || fail "Control+F5 (invoked) did not show the window at the second start"
+(( $(asked BindShortcuts) == 0 )) || fail "the second start bound the shortcut again"
+kill -TERM "$mirvane_pid"
+wait_for 45 eval '! kill -0 $mirvane_pid 2>/dev/null' || fail "the session's end did not end the program"
+[[ $(stat -c %Y "$app/mirvane.ini") -gt 946684800 ]] || fail "the session's end did not save mirvane.ini"
+echo "PASS: Plasma (Wayland): window and tray item only, no shortcut dialog at either start, the same size at" \
+     "first map and after hide/show and --toggle, the menu hides and shows, three captures pixel-exact on the" \
+     "clipboard, Control+F5 bound once through the portal with its French description and shown by kglobalaccel," \
+     "Quitter and the session's end save"

@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# Mirvane in a headless KDE Plasma 5.27 session on X11 (Debian's default
+# Plasma session): an Xvfb screen with KWin and the Plasma panel; KWin's own
+# view of its windows through KWin scripts, keys and pointer from xdotool,
+# and the command line.
+#  1. Started, Mirvane brings its window and tray item, nothing else.
+#  2. The window maps at its stored place and size, KWin's frame included, the
+#     same after a hide/show and at the next start (no creep over restarts).
+#  3. The item is in the tray with its title. (On X11 Qt shows the tray menu
+#     itself, as a popup the host does not draw: the hiding, showing, capture
+#     and quitting are asked through the command line instead.)
+#  4. Two captures, with the window hidden and with it shown, put exactly the
+#     dragged pixels on the clipboard.
+#  5. Control+F5, grabbed on the X server (KWin leaves it free), shows the
+#     hidden window.
+#  6. `mirvane --quit` ("Quitter") saves mirvane.ini; so does the session's
+#     end (SIGTERM); the stored placement does not creep.
+# Usage: plasma_x11_session.sh PATH/TO/mirvane
+set -u
+
+program=$(readlink -f "${1:?usage: plasma_x11_session.sh MIRVANE}")
+here=$(dirname "$(readlink -f "$0")")
+source "$here/lib.sh"
+session_tools=(kwin_x11 plasmashell Xvfb xdotool xclip import gdbus convert compare identify perl jq)
+enter_desktop_session "$@"
+
+export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 XDG_SESSION_TYPE=x11
+printf '[Daemon]\nAutolock=false\nLockOnResume=false\n' >"$XDG_CONFIG_HOME/kscreenlockerrc"
+
+note "starting X and KWin"
+# Xvfb picks a free display itself (X's sockets are shared with the machine).
+Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+bg_pids+=("$xvfb_pid")
+wait_long test -s "$work/display" || skip "Xvfb cannot start here: $(tail -n 3 "$work/xvfb.log" | tr '\n' ' ')"
+export DISPLAY=":$(head -n 1 "$work/display")"
+session_environment HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_CURRENT_DESKTOP \
+    XDG_SESSION_TYPE DBUS_SYSTEM_BUS_ADDRESS KDE_FULL_SESSION KDE_SESSION_VERSION DISPLAY
+QT_QPA_PLATFORM=xcb kwin_x11 >"$work/kwin.log" 2>&1 &
+kwin_pid=$!
+bg_pids+=("$kwin_pid")
+if ! wait_long bus_has org.kde.KWin; then
+    kill -0 "$kwin_pid" 2>/dev/null || skip "KWin cannot start here: $(tail -n 3 "$work/kwin.log" | tr '\n' ' ')"
+    fail "KWin did not come up in two minutes"
+fi
+note "starting the panel"
+QT_QPA_PLATFORM=xcb plasmashell --no-respawn >"$work/plasmashell.log" 2>&1 &
+bg_pids+=($!)
+wait_long bus_has org.kde.StatusNotifierWatcher || fail "no tray host came up"
+
+# Windows as KWin sees them: "TITLE X Y W H" per line, KWin's frame included.
+windows() {
+    kwin_script 'workspace.clientList().forEach(c => { if (c.minimized || c.hidden) return;
+        const g = c.frameGeometry; print(c.caption + " " + g.x + " " + g.y + " " + g.width + " " + g.height); });'
+}
+window_line() { windows | grep -m1 "^$1 [0-9-]* [0-9-]* [1-9][0-9]* [1-9][0-9]*\$"; }
+window_shown() { [[ -n $(window_line "$1") ]]; }
+window_gone() { [[ -z $(window_line "$1") ]]; }
+window_place() { window_line "$1" | awk '{ print $(NF-3), $(NF-2), $(NF-1) "x" $NF }'; }
+
+note "starting Mirvane"
+prepare_mirvane "$program"
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+printf '[app]\ntop=100\nleft=100\nwidth=520\nheight=400\nhide=0\n' >"$app/mirvane.ini"
+touch -d '2000-01-01' "$app/mirvane.ini"
+run_mirvane
+wait_long window_shown Mirvane || fail "the window never appeared"
+wait_for 45 eval '[[ $(window_place Mirvane) == "100 100 420x300" ]]' \
+    || fail "the window maps at $(window_place Mirvane), stored 100 100 420x300"
+wait_for_mirvane_item
+[[ $(item_property Title) == *"'Mirvane'"* ]] || fail "the item's title is $(item_property Title)"
+others=$(windows | grep -v -e '^Mirvane ' -e '^Plasma ' -e '^Desktop @ ')
+[[ -z $others ]] || fail "other windows came up: $others"
+
+note "hide and show, Control+F5"
+"$app/mirvane" --hide
+wait_for 45 window_gone Mirvane || fail "--hide did not hide the window"
+"$app/mirvane" --show
+wait_for 45 window_shown Mirvane || fail "--show did not show the window again"
+[[ $(window_place Mirvane) == "100 100 420x300" ]] || fail "after a hide/show the window is at $(window_place Mirvane)"
+"$app/mirvane" --hide
+wait_for 45 window_gone Mirvane || fail "--hide did not hide the window"
+xdotool key ctrl+F5 || fail "xdotool could not press Control+F5"
+wait_for 45 window_shown Mirvane || fail "Control+F5 did not show the hidden window"
+
+note "captures"
+# reference: the screen as the X server holds it, as $work/coded.png.
+reference() { import -window root "$work/coded.png" 2>/dev/null || fail "the screen could not be read"; }
+xclip_holds() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png; }
+clipboard_png() { xclip -selection clipboard -t image/png -o >"$work/captured.png" 2>/dev/null; }
+captured() {
+    local x=$1 y=$2 w=$3 h=$4
+    # Each capture has its own size: the clipboard holds this one once its PNG has it.
+    this_size() { xclip_holds && clipboard_png && [[ $(identify -format '%wx%h' "$work/captured.png") == "${w}x$h" ]]; }
+    wait_for 45 this_size || fail "the capture put no ${w}x$h PNG on the clipboard"
+    convert "$work/coded.png" -crop "${w}x$h+$x+$y" +repage "$work/expected.png"
+    local differ
+    differ=$(compare -metric AE "$work/expected.png" "$work/captured.png" null: 2>&1)
+    [[ ${differ%% *} == 0 ]] || fail "the capture differs from the screen in $differ pixels"
+}
+drag() {
+    wait_for 45 window_shown CaptureRectForm || fail "the capture window did not come up"
+    xdotool mousemove "$1" "$2" mousedown 1 mousemove $(( ($1 + $3) / 2 )) $(( ($2 + $4) / 2 )) \
+        mousemove "$3" "$4" mouseup 1 || fail "xdotool could not drag"
+    xdotool mousemove 1279 0
+    wait_for 45 window_gone CaptureRectForm || fail "the capture window stayed up"
+}
+xdotool mousemove 1279 0
+"$app/mirvane" --hide
+wait_for 45 window_gone Mirvane || fail "--hide did not hide the window"
+reference
+"$app/mirvane" --capture || fail "mirvane --capture failed"
+drag 700 450 900 600
+captured 700 450 200 150
+"$app/mirvane" --show
+wait_for 45 window_shown Mirvane || fail "--show did not show the window again"
+reference
+"$app/mirvane" --capture || fail "mirvane --capture failed"
+drag 60 600 310 720
+captured 60 600 250 120
+
+note "quit and session end"
+"$app/mirvane" --quit
+wait_for 45 eval '! kill -0 $mirvane_pid 2>/dev/null' || fail "--quit did not end the program"
+[[ $(stat -c %Y "$app/mirvane.ini") -gt 946684800 ]] || fail "--quit did not save mirvane.ini"
+grep -q '^left=100' "$app/mirvane.ini" && grep -q '^top=100' "$app/mirvane.ini" \
+    && grep -q '^width=520' "$app/mirvane.ini" && grep -q '^height=400' "$app/mirvane.ini" \
+    || fail "the stored placement crept: $(tr '\n' ' ' <"$app/mirvane.ini")"
+touch -d '2000-01-01' "$app/mirvane.ini"
+run_mirvane
+wait_long window_shown Mirvane || fail "the window did not appear at the second start"
+wait_for 45 eval '[[ $(window_place Mirvane) == "100 100 420x300" ]]' \
+    || fail "the second start maps at $(window_place Mirvane), stored 100 100 420x300"
+kill -TERM "$mirvane_pid"
+wait_for 45 eval '! kill -0 $mirvane_pid 2>/dev/null' || fail "the session's end did not end the program"
+[[ $(stat -c %Y "$app/mirvane.ini") -gt 946684800 ]] || fail "the session's end did not save mirvane.ini"
+grep -q '^left=100' "$app/mirvane.ini" && grep -q '^width=520' "$app/mirvane.ini" \
+    || fail "the stored placement crept at the session's end: $(tr '\n' ' ' <"$app/mirvane.ini")"
+echo "PASS: Plasma (X11): window and tray item only, at its stored place and size with KWin's frame at each map" \
+     "and start, Control+F5 shows the hidden window, two captures pixel-exact on the clipboard (window hidden," \
+     "window shown), --quit and the session's end save without creep"
