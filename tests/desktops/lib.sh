@@ -1,34 +1,21 @@
 # Shared by the desktop session tests (GNOME Shell, KDE Plasma): the session
-# runs as an unprivileged user in a /tmp of its own, inside its own session
-# bus, with a private system bus (the shells want one, and none runs on a
-# build machine). Source it, set session_tools to the programs the session
-# needs (a missing one skips the test), then call enter_desktop_session "$@" before
-# anything else: the script runs again inside, where the helpers of the
-# Wayland tests (tests/wayland/lib.sh: the tray item and its menu, waits,
-# failures, clean-up) are loaded too.
+# runs as the Wayland tests' sessions do (tests/wayland/lib.sh: an unprivileged
+# user, a /tmp of its own holding copies of the scripts and programs, its own
+# session bus), with a private system bus besides (the shells want one, and
+# none runs on a build machine). Source it, set session_tools to the programs
+# the session needs (a missing one skips the test), then call
+# enter_desktop_session "$@" before anything else: the script runs again
+# inside, with the Wayland tests' helpers loaded.
 
 skip() { echo "SKIP: $*"; exit 77; }
 
 enter_desktop_session() {
-    if [[ -z ${MIRVANE_IN_SESSION:-} ]]; then
-        local tool
-        for tool in dbus-run-session dbus-daemon dbus-update-activation-environment "${session_tools[@]}"; do
-            command -v "$tool" >/dev/null || skip "$tool is not installed"
-        done
-        local script user=mirvane-test
-        script=$(readlink -f "$0")
-        local -a inner=(env MIRVANE_IN_SESSION=1 dbus-run-session -- bash "$script" "$@")
-        (( EUID == 0 )) || exec "${inner[@]}"
-        id -u "$user" >/dev/null 2>&1 \
-            || useradd --system --create-home --home-dir "/var/lib/$user" --shell /bin/bash "$user" \
-            || { echo "FAIL: could not create the user $user"; exit 1; }
-        if unshare --mount --propagation private true 2>/dev/null; then
-            exec unshare --mount --propagation private bash -c \
-                'mount -t tmpfs -o mode=1777 tmpfs /tmp && exec runuser -u "$0" -- "$@"' "$user" "${inner[@]}"
-        fi
-        exec runuser -u "$user" -- "${inner[@]}"
-    fi
+    command -v dbus-daemon >/dev/null || skip "dbus-daemon is not installed"
+    # Outside, the Wayland tests' way into a session: the scripts and programs
+    # copied into a private /tmp, run as the unprivileged user; inside, their
+    # helpers (the tray item and its menu, waits, failures, clean-up).
     source "$(dirname "$(readlink -f "$0")")/../wayland/lib.sh"
+    enter_session "$@"
     # A session of its own: runtime folder, home and configuration in $work.
     export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/config"
     export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_SESSION_TYPE=wayland

@@ -24,11 +24,23 @@ enter_session() {
         begin_work
         return 0
     fi
-    require sway swaymsg dbus-run-session dbus-update-activation-environment
+    # A test that runs another session than sway names its programs first.
+    if [[ -n ${session_tools+set} ]]; then
+        require dbus-run-session dbus-update-activation-environment "${session_tools[@]}"
+    else
+        require sway swaymsg dbus-run-session dbus-update-activation-environment
+    fi
     session_stage=$(mktemp -d)
     trap 'rm -rf "$session_stage"' EXIT
     trap 'exit 130' INT TERM HUP
-    cp "$(dirname "$0")"/*.sh "$session_stage/" || { echo "FAIL: the scripts could not be copied"; exit 1; }
+    # The test's folder and this one, side by side as in the checkout, so
+    # that a test of another folder still finds ../wayland/lib.sh.
+    local here folder
+    here=$(cd "$(dirname "$0")" && pwd) folder=${here##*/}
+    mkdir -p "$session_stage/$folder" "$session_stage/wayland"
+    cp "$here"/*.sh "$here"/*.py "$session_stage/$folder/" 2>/dev/null
+    cp "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$session_stage/wayland/" \
+        && [[ -f $session_stage/$folder/${0##*/} ]] || { echo "FAIL: the scripts could not be copied"; exit 1; }
     # Each file keeps its name (a program may look at it) in a folder of its own.
     local -a args=()
     local arg n=0
@@ -46,7 +58,7 @@ enter_session() {
     local -a inner=(bash -c 'export HOME=$PWD/home MIRVANE_IN_SESSION=1 && mkdir -p "$HOME" &&
         export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache \
                XDG_STATE_HOME=$HOME/.local/state && exec dbus-run-session -- bash "$@"'
-        session "./${0##*/}" "${args[@]}")
+        session "./$folder/${0##*/}" "${args[@]}")
     # Inside the new mount namespace, from the staged folder (its working
     # folder): a fresh /tmp, and the staged files copied into it.
     local into_tmp='mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir /tmp/session && cp -a . /tmp/session/ && cd /tmp/session'
