@@ -1,7 +1,8 @@
 // A desktop portal for the Wayland session test: the desktop's own portal
 // here offers no global shortcuts, and always grants screenshots. This one
-// owns the portal's name on the session bus, answers CreateSession and
-// BindShortcuts as the global shortcuts portal does, refuses every
+// owns the portal's name on the session bus, answers CreateSession,
+// ListShortcuts and BindShortcuts as the global shortcuts portal does (a bound
+// shortcut is listed from then on), refuses every
 // screenshot as a user would, and says on stdout what it was asked:
 //   bound ID DESCRIPTION|TRIGGER     closed SESSION     screenshot refused
 // A line "activate ID" on stdin sends the Activated signal for ID.
@@ -9,6 +10,7 @@
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
@@ -32,6 +34,34 @@ void say(const QString& line)
     std::fflush(stdout);
 }
 
+// One entry of the portal's shortcut lists, a(sa{sv}).
+struct Shortcut {
+    QString id;
+    QVariantMap properties;
+};
+
+QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut)
+{
+    argument.beginStructure();
+    argument << shortcut.id << shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut)
+{
+    argument.beginStructure();
+    argument >> shortcut.id >> shortcut.properties;
+    argument.endStructure();
+    return argument;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Shortcut)
+
+namespace {
+
 QString senderPart(const QDBusMessage& message)
 {
     QString sender = message.service();
@@ -41,6 +71,7 @@ QString senderPart(const QDBusMessage& message)
 class FakePortal final : public QDBusVirtualObject {
 public:
     QString session;
+    QList<Shortcut> bound;
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -74,20 +105,20 @@ public:
             session = kPath + QStringLiteral("/session/") + senderPart(message) + QLatin1Char('/')
                 + options.value(QStringLiteral("session_handle_token")).toString();
             results.insert(QStringLiteral("session_handle"), session);
+        } else if (member == QLatin1String("ListShortcuts")) {
+            results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(bound));
         } else if (member == QLatin1String("BindShortcuts")) {
-            const QDBusArgument list = message.arguments().at(1).value<QDBusArgument>();
-            list.beginArray();
-            while (!list.atEnd()) {
-                QString id;
-                QVariantMap properties;
-                list.beginStructure();
-                list >> id >> properties;
-                list.endStructure();
+            const auto asked = qdbus_cast<QList<Shortcut>>(message.arguments().at(1).value<QDBusArgument>());
+            for (const Shortcut& shortcut : asked) {
+                const QString trigger = shortcut.properties.value(QStringLiteral("preferred_trigger")).toString();
                 say(QStringLiteral("bound %1 %2|%3")
-                        .arg(id, properties.value(QStringLiteral("description")).toString(),
-                             properties.value(QStringLiteral("preferred_trigger")).toString()));
+                        .arg(shortcut.id, shortcut.properties.value(QStringLiteral("description")).toString(), trigger));
+                QVariantMap properties{
+                    {QStringLiteral("description"), shortcut.properties.value(QStringLiteral("description"))},
+                    {QStringLiteral("trigger_description"), trigger}};
+                bound.append({shortcut.id, properties});
             }
-            list.endArray();
+            results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(bound));
         } else {
             return false;
         }
@@ -108,6 +139,8 @@ public:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    qDBusRegisterMetaType<Shortcut>();
+    qDBusRegisterMetaType<QList<Shortcut>>();
     QDBusConnection bus = QDBusConnection::sessionBus();
     FakePortal portal;
     if (!bus.registerVirtualObject(kPath, &portal, QDBusConnection::SubPath)
