@@ -45,11 +45,11 @@ def listen(app):
 
 
 def focused(app):
+    # Every application of that name: a program that ended may stay listed
+    # for a while beside the one that runs.
     desktop = pyatspi.Registry.getDesktop(0)
-    for application in desktop:
-        if application is not None and application.name == app:
-            break
-    else:
+    applications = [a for a in desktop if a is not None and a.name == app]
+    if not applications:
         return 1
 
     def walk(accessible, depth):
@@ -60,7 +60,11 @@ def focused(app):
         for child in accessible:
             walk(child, depth + 1)
 
-    walk(application, 0)
+    for application in applications:
+        try:
+            walk(application, 0)
+        except Exception:
+            pass  # gone while it was read
     print("end")
     return 0
 

@@ -65,8 +65,15 @@ focused_objects() {
 is_announced() {
     [[ $(last_focus) == "push button|$1" && $(focused_objects) == "push button|$1" ]]
 }
+# The reader's events and answers come through the accessibility bus, later
+# than the window's own changes on a busy machine: up to 40 s for them.
+wait_for_reader() {
+    local end=$(( SECONDS + 40 ))
+    while (( SECONDS < end )); do "$@" && return 0; sleep 0.1; done
+    "$@"
+}
 announced() {
-    wait_until is_announced "$1" \
+    wait_for_reader is_announced "$1" \
         || fail "$2: the reader heard
 $(heard)
 and these say they are focused: $(focused_objects); push button|$1 expected alone"
@@ -88,7 +95,13 @@ hide() {
 # shown WAY: the window came back with the keys, the first button announced.
 shown() {
     wait_until id_state "$main" IsViewable || fail "$1 did not show the window"
-    under_wm || xdotool windowfocus "$main"
+    # Without a window manager the test gives the focus as one would. Away
+    # and back: a focus that arrived while the hot key's grab was still held
+    # reached the program as part of the grab, and the same focus set again
+    # would bring no change it could see. Qt lets a window lose the focus
+    # only after a short delay, so that a focus coming straight back is no
+    # change either: the way back waits past it.
+    under_wm || { xdotool windowfocus "$other"; sleep 0.6; xdotool windowfocus "$main"; }
     wait_until has_keys || fail "the window shown by $1 did not take the keys"
     announced Calculatrice "$1"
 }
