@@ -1,4 +1,5 @@
 #include "platform/desktop/wayland/portal_hot_key.h"
+#include "platform/desktop/wayland/portal_shortcut.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -28,32 +29,6 @@ namespace {
 const QString kPath = u"/org/freedesktop/portal/desktop"_qs;
 const QString kInterface = u"org.freedesktop.portal.GlobalShortcuts"_qs;
 
-struct Shortcut {
-    QString id;
-    QVariantMap properties;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut)
-{
-    argument.beginStructure();
-    argument << shortcut.id << shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut)
-{
-    argument.beginStructure();
-    argument >> shortcut.id >> shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(Shortcut)
-
-namespace {
 
 // How the desktop's portal behaves.
 struct Desktop {
@@ -122,7 +97,7 @@ public:
         QString sender = message.service().mid(1).replace(u'.', u'_');
         const QVariantMap options = qdbus_cast<QVariantMap>(message.arguments().constLast());
         const QString request = kPath + u"/request/"_qs + sender + u'/' + options.value(u"handle_token"_qs).toString();
-        const QList<Shortcut> ours{{u"Hotkey1"_qs, {{u"description"_qs, u"Afficher la fenêtre de Mirvane"_qs}}}};
+        const QList<PortalShortcut> ours{{u"Hotkey1"_qs, {{u"description"_qs, u"Afficher la fenêtre de Mirvane"_qs}}}};
         QVariantMap results;
         uint code = 0;
         if (member == u"CreateSession"_qs) {
@@ -131,16 +106,16 @@ public:
             m_session = kPath + u"/session/"_qs + sender + u'/' + options.value(u"session_handle_token"_qs).toString();
             const QVariant given = options.value(u"shortcuts"_qs);
             if (m_desktop.bindsAtCreation && given.metaType() == QMetaType::fromType<QDBusArgument>()) {
-                for (const Shortcut& shortcut : qdbus_cast<QList<Shortcut>>(given.value<QDBusArgument>()))
+                for (const PortalShortcut& shortcut : qdbus_cast<QList<PortalShortcut>>(given.value<QDBusArgument>()))
                     m_bound |= shortcut.id == u"Hotkey1"_qs;
             }
             results.insert(u"session_handle"_qs, QVariant::fromValue(QDBusObjectPath(m_session)));
         } else if (member == u"ListShortcuts"_qs) {
             record(member);
-            results.insert(u"shortcuts"_qs, QVariant::fromValue(m_desktop.listed || m_bound ? ours : QList<Shortcut>()));
+            results.insert(u"shortcuts"_qs, QVariant::fromValue(m_desktop.listed || m_bound ? ours : QList<PortalShortcut>()));
         } else if (member == u"BindShortcuts"_qs) {
-            const auto asked = qdbus_cast<QList<Shortcut>>(message.arguments().at(1).value<QDBusArgument>());
-            for (const Shortcut& shortcut : asked)
+            const auto asked = qdbus_cast<QList<PortalShortcut>>(message.arguments().at(1).value<QDBusArgument>());
+            for (const PortalShortcut& shortcut : asked)
                 record(u"BindShortcuts %1 %2|%3"_qs.arg(shortcut.id,
                                                         shortcut.properties.value(u"description"_qs).toString(),
                                                         shortcut.properties.value(u"preferred_trigger"_qs).toString()));
@@ -148,7 +123,7 @@ public:
             if (m_desktop.bindListsShortcut)
                 results.insert(u"shortcuts"_qs, QVariant::fromValue(ours));
             else if (code == 0)
-                results.insert(u"shortcuts"_qs, QVariant::fromValue(QList<Shortcut>()));
+                results.insert(u"shortcuts"_qs, QVariant::fromValue(QList<PortalShortcut>()));
         } else {
             return false;
         }
@@ -185,8 +160,8 @@ protected:
     // once made, stays.
     static void SetUpTestSuite()
     {
-        qDBusRegisterMetaType<Shortcut>();
-        qDBusRegisterMetaType<QList<Shortcut>>();
+        qDBusRegisterMetaType<PortalShortcut>();
+        qDBusRegisterMetaType<QList<PortalShortcut>>();
         if (QStandardPaths::findExecutable(u"dbus-daemon"_qs).isEmpty())
             return;
         s_folder = new QTemporaryDir;

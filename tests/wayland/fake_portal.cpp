@@ -6,6 +6,8 @@
 // screenshot as a user would, and says on stdout what it was asked:
 //   bound ID DESCRIPTION|TRIGGER     closed SESSION     screenshot refused
 // A line "activate ID" on stdin sends the Activated signal for ID.
+#include "platform/desktop/wayland/portal_shortcut.h"
+
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -34,33 +36,6 @@ void say(const QString& line)
     std::fflush(stdout);
 }
 
-// One entry of the portal's shortcut lists, a(sa{sv}).
-struct Shortcut {
-    QString id;
-    QVariantMap properties;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const Shortcut& shortcut)
-{
-    argument.beginStructure();
-    argument << shortcut.id << shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, Shortcut& shortcut)
-{
-    argument.beginStructure();
-    argument >> shortcut.id >> shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(Shortcut)
-
-namespace {
 
 QString senderPart(const QDBusMessage& message)
 {
@@ -71,7 +46,7 @@ QString senderPart(const QDBusMessage& message)
 class FakePortal final : public QDBusVirtualObject {
 public:
     QString session;
-    QList<Shortcut> bound;
+    QList<PortalShortcut> bound;
 
     QString introspect(const QString&) const override { return {}; }
 
@@ -108,8 +83,8 @@ public:
         } else if (member == QLatin1String("ListShortcuts")) {
             results.insert(QStringLiteral("shortcuts"), QVariant::fromValue(bound));
         } else if (member == QLatin1String("BindShortcuts")) {
-            const auto asked = qdbus_cast<QList<Shortcut>>(message.arguments().at(1).value<QDBusArgument>());
-            for (const Shortcut& shortcut : asked) {
+            const auto asked = qdbus_cast<QList<PortalShortcut>>(message.arguments().at(1).value<QDBusArgument>());
+            for (const PortalShortcut& shortcut : asked) {
                 const QString trigger = shortcut.properties.value(QStringLiteral("preferred_trigger")).toString();
                 say(QStringLiteral("bound %1 %2|%3")
                         .arg(shortcut.id, shortcut.properties.value(QStringLiteral("description")).toString(), trigger));
@@ -139,8 +114,8 @@ public:
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    qDBusRegisterMetaType<Shortcut>();
-    qDBusRegisterMetaType<QList<Shortcut>>();
+    qDBusRegisterMetaType<PortalShortcut>();
+    qDBusRegisterMetaType<QList<PortalShortcut>>();
     QDBusConnection bus = QDBusConnection::sessionBus();
     FakePortal portal;
     if (!bus.registerVirtualObject(kPath, &portal, QDBusConnection::SubPath)

@@ -1,6 +1,7 @@
 #include "platform/desktop/wayland/portal_hot_key.h"
 
 #include "platform/desktop/wayland/portal_request.h"
+#include "platform/desktop/wayland/portal_shortcut.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -19,29 +20,6 @@ const QString kShortcutsInterface = QStringLiteral("org.freedesktop.portal.Globa
 constexpr quint32 kFirstAtom = 0xC000;
 constexpr int kCloseTimeoutMs = 1000;
 
-// One entry of the portal's lists of shortcuts: the shortcut's identifier and its
-// description and preferred keys.
-struct PortalShortcut {
-    QString id;
-    QVariantMap properties;
-};
-
-QDBusArgument& operator<<(QDBusArgument& argument, const PortalShortcut& shortcut)
-{
-    argument.beginStructure();
-    argument << shortcut.id << shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
-const QDBusArgument& operator>>(const QDBusArgument& argument, PortalShortcut& shortcut)
-{
-    argument.beginStructure();
-    argument >> shortcut.id >> shortcut.properties;
-    argument.endStructure();
-    return argument;
-}
-
 QDBusMessage portalCall(const QString& interface, const QString& method)
 {
     return QDBusMessage::createMethodCall(kPortalService, kPortalPath, interface, method);
@@ -55,11 +33,6 @@ QString sessionHandle(const QVariant& value)
     return value.toString();
 }
 
-} // namespace
-
-Q_DECLARE_METATYPE(PortalShortcut)
-
-namespace {
 
 // Whether a portal's list of shortcuts (the "shortcuts" result of
 // ListShortcuts or BindShortcuts) holds `id`.
