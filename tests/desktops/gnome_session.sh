@@ -122,8 +122,14 @@ tray_choose() {
     label=$(jq -n --arg l "$1" '$l')
     js "(b => b.menu.close())($tray)" >/dev/null
     at=$(js "$centre($tray)" | jq -r .) || fail "no tray icon in the panel"
-    click $at
-    wait_for 45 eval '[[ $(js "$tray.menu.isOpen") == true ]]' || fail "a click on the icon opened no menu"
+    # On a loaded machine a click may land while the shell still closes the
+    # last menu: as a user would, click again when nothing opened.
+    local try
+    for try in 1 2 3; do
+        click $at
+        wait_for 15 eval '[[ $(js "$tray.menu.isOpen") == true ]]' && break
+        (( try < 3 )) || fail "a click on the icon opened no menu"
+    done
     at=$(js "(b => { const i = b.menu._getMenuItems().find(i => i.label && i.label.text.replace(/_/g, \"\") === $label);
                      return i ? $centre(i) : null; })($tray)" | jq -r .)
     [[ -n $at && $at != null ]] || fail "the tray menu has no entry '$1'"

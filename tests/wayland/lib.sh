@@ -100,6 +100,17 @@ cleanup() {
     for fd in 3 4 5 6 7 8; do eval "exec $fd>&-" 2>/dev/null; done
     # Clients first, the compositor last.
     for (( i = ${#bg_pids[@]} - 1; i >= 0; i-- )); do kill "${bg_pids[i]}" 2>/dev/null; done
+    # A program that does not end within ten seconds of being asked (a
+    # window manager whose display went first may hang) is ended by force,
+    # so the test never waits on it.
+    local end=$(( SECONDS + 10 )) pid alive
+    while (( SECONDS < end )); do
+        alive=0
+        for pid in "${bg_pids[@]}"; do kill -0 "$pid" 2>/dev/null && alive=1; done
+        (( alive )) || break
+        sleep 0.1
+    done
+    for pid in "${bg_pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
     wait 2>/dev/null
     # The document portal mounts a file system in the runtime folder.
     fusermount3 -u "$work/runtime/doc" 2>/dev/null || fusermount -u "$work/runtime/doc" 2>/dev/null
