@@ -57,7 +57,7 @@ enter_session() {
     # of its own there, not in the home of whoever runs the test.
     local -a inner=(bash -c 'export HOME=$PWD/home MIRVANE_IN_SESSION=1 && mkdir -p "$HOME" &&
         export XDG_CONFIG_HOME=$HOME/.config XDG_DATA_HOME=$HOME/.local/share XDG_CACHE_HOME=$HOME/.cache \
-               XDG_STATE_HOME=$HOME/.local/state && exec dbus-run-session -- bash "$@"'
+               XDG_STATE_HOME=$HOME/.local/state && exec setsid --wait dbus-run-session -- bash "$@"'
         session "./$folder/${0##*/}" "${args[@]}")
     # Inside the new mount namespace, from the staged folder (its working
     # folder): a fresh /tmp, and the staged files copied into it.
@@ -111,6 +111,13 @@ cleanup() {
         sleep 0.1
     done
     for pid in "${bg_pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
+    # What the session bus started on its own (KWin's key daemon, for one)
+    # ends with the session: the session is the test's own (setsid above).
+    local sid
+    sid=$(ps -o sid= -p $$ | tr -d ' ')
+    for pid in $(pgrep -s "$sid"); do
+        (( pid == $$ || pid == sid )) || kill -9 "$pid" 2>/dev/null
+    done
     wait 2>/dev/null
     # The document portal mounts a file system in the runtime folder.
     fusermount3 -u "$work/runtime/doc" 2>/dev/null || fusermount -u "$work/runtime/doc" 2>/dev/null
