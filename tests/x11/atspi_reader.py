@@ -55,16 +55,17 @@ def focused(app):
     def walk(accessible, depth):
         if accessible is None or depth > 30:
             return
-        if accessible.getState().contains(pyatspi.STATE_FOCUSED):
-            print(describe(accessible))
-        for child in accessible:
+        try:
+            if accessible.getState().contains(pyatspi.STATE_FOCUSED):
+                print(describe(accessible))
+            children = [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
+        except Exception:
+            return  # gone while it was read (a closed menu, an ended program)
+        for child in children:
             walk(child, depth + 1)
 
     for application in applications:
-        try:
-            walk(application, 0)
-        except Exception:
-            pass  # gone while it was read
+        walk(application, 0)
     print("end")
     return 0
 
