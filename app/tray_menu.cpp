@@ -16,6 +16,8 @@
 #include "tools/lens.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
@@ -141,6 +143,14 @@ void TForm1::ShowFromTray()
         raise();
         activateWindow();
     }
+    // Hidden and shown again within the moment Qt waits before it believes
+    // a window lost the server's focus (Escape, then Ctrl+F5 at once), Qt
+    // still counts the window as focused, and the focus the server gives it
+    // back is no change to Qt: its widgets would stay inactive, the keys
+    // and a screen reader's focus lost. It is taken back here; should the
+    // server give the focus elsewhere, Qt's pending focus loss still comes.
+    if (QGuiApplication::focusWindow() == windowHandle() && !isActiveWindow())
+        QApplication::setActiveWindow(this);
     // Every way back (hot key, tray, command line) lands on the board's keys.
     m_boardKeys->showBoard();
 }
