@@ -62,15 +62,9 @@ for setting in "${settings[@]}"; do
     gsettings set "$schema" "$key" "$value" || fail "could not set $schema $key"
 done
 
-note "starting GNOME Shell"
-gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x800 >"$work/shell.log" 2>&1 &
-shell_pid=$!
-bg_pids+=("$shell_pid")
 shell_up() { [[ -S $XDG_RUNTIME_DIR/wayland-0 ]] && bus_has org.gnome.Shell && bus_has org.gnome.Mutter.RemoteDesktop; }
-if ! wait_long shell_up; then
-    kill -0 "$shell_pid" 2>/dev/null || skip "GNOME Shell cannot start here: $(tail -n 3 "$work/shell.log" | tr '\n' ' ')"
-    fail "GNOME Shell did not come up in two minutes"
-fi
+start_desktop "GNOME Shell" "$work/shell.log" shell_up \
+    gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x800
 export WAYLAND_DISPLAY=wayland-0
 session_environment WAYLAND_DISPLAY
 
@@ -158,18 +152,12 @@ gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore \
     --method org.freedesktop.impl.portal.PermissionStore.SetPermission screenshot true screenshot '' "['yes']" \
     >/dev/null || fail "the permission store did not take the screenshot consent"
 
-note "starting Mirvane"
 # The shell's notifications, "SOURCE: TITLE" each.
 notifications() {
     js 'Main.messageTray.getSources().flatMap(s => s.notifications.map(n => s.title + ": " + n.title))' | jq -r '.[]'
 }
 notified_before=$(notifications)
-prepare_mirvane "$program"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
-printf '[app]\ntop=100\nleft=100\nwidth=520\nheight=400\nhide=0\n' >"$app/mirvane.ini"
-touch -d '2000-01-01' "$app/mirvane.ini"
-run_mirvane
-wait_long window_shown Mirvane || fail "the window never appeared"
+start_mirvane
 [[ $(window_size Mirvane) == 420x300 ]] || fail "the window first maps $(window_size Mirvane), stored 420x300"
 wait_for_item
 wait_for 45 eval '[[ $(js "$tray ? 1 : 0") == 1 ]]' || fail "the tray icon is not in the panel"
@@ -220,17 +208,13 @@ fi
 note "quit and session end"
 # 6. Quitter saves; so does the session's end.
 tray_choose Quitter
-wait_for 45 eval '! kill -0 $mirvane_pid 2>/dev/null' || fail "Quitter did not end the program"
-[[ $(stat -c %Y "$app/mirvane.ini") -gt 946684800 ]] || fail "Quitter did not save mirvane.ini"
+ended_and_saved Quitter
 grep -q '^width=520' "$app/mirvane.ini" && grep -q '^height=400' "$app/mirvane.ini" \
     || fail "the stored size changed: $(tr '\n' ' ' <"$app/mirvane.ini")"
-touch -d '2000-01-01' "$app/mirvane.ini"
-run_mirvane
-wait_long window_shown Mirvane || fail "the window did not appear at the second start"
+restart_mirvane
 [[ $(window_size Mirvane) == 420x300 ]] || fail "the second start maps $(window_size Mirvane), stored 420x300"
 kill -TERM "$mirvane_pid"
-wait_for 45 eval '! kill -0 $mirvane_pid 2>/dev/null' || fail "the session's end did not end the program"
-[[ $(stat -c %Y "$app/mirvane.ini") -gt 946684800 ]] || fail "the session's end did not save mirvane.ini"
+ended_and_saved "the session's end"
 echo "PASS: GNOME Shell: window and tray icon only, 420x300 at first map and after hide/show and --toggle," \
      "the panel's menu hides and shows, three captures pixel-exact on the clipboard (tray with the window hidden," \
      "--capture, window shown), Quitter and the session's end save"

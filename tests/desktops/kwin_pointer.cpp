@@ -1,13 +1,16 @@
-// A pointer for the headless KWin, which has no input device: KWin's fake
-// input protocol moves it and presses its buttons (KWin lets any client use
-// it when started with KWIN_WAYLAND_NO_PERMISSION_CHECKS). Commands on stdin,
-// one a line, each answered "ok" once KWin has it:
-//   move X Y    the pointer to (X, Y) of the screen
-//   press       the left button down
-//   release     the left button up
+// A pointer and a keyboard for the headless KWin, which has no input
+// device: KWin's fake input protocol moves the pointer, presses its buttons
+// and types keys (KWin lets any client use it when started with
+// KWIN_WAYLAND_NO_PERMISSION_CHECKS). Commands on stdin, one a line, each
+// answered "ok" once KWin has it:
+//   move X Y       the pointer to (X, Y) of the screen
+//   press          the left button down
+//   release        the left button up
+//   key CODE 1|0   the key of that Linux input code down (1) or up (0)
 // Usage: kwin_pointer WIDTH HEIGHT (unused, as the other pointer helpers take them)
 #include <wayland-client.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -29,7 +32,7 @@ const wl_message kFakeInputRequests[] = {
 };
 const wl_interface kFakeInputInterface = {"org_kde_kwin_fake_input", 4, 11, kFakeInputRequests, 0, nullptr};
 
-enum Request { kAuthenticate = 0, kButton = 2, kMotionAbsolute = 9 };
+enum Request { kAuthenticate = 0, kButton = 2, kMotionAbsolute = 9, kKeyboardKey = 10 };
 constexpr uint32_t kLeftButton = 0x110; // BTN_LEFT
 
 wl_proxy* fakeInput = nullptr;
@@ -37,7 +40,7 @@ wl_proxy* fakeInput = nullptr;
 void global(void*, wl_registry* registry, uint32_t name, const char* interface, uint32_t version)
 {
     if (std::strcmp(interface, kFakeInputInterface.name) == 0 && version >= 3)
-        fakeInput = static_cast<wl_proxy*>(wl_registry_bind(registry, name, &kFakeInputInterface, 3));
+        fakeInput = static_cast<wl_proxy*>(wl_registry_bind(registry, name, &kFakeInputInterface, std::min(version, 4u)));
 }
 void globalRemove(void*, wl_registry*, uint32_t) {}
 const wl_registry_listener kRegistryListener = {global, globalRemove};
@@ -73,6 +76,10 @@ int main()
             wl_proxy_marshal(fakeInput, kMotionAbsolute, wl_fixed_from_int(x), wl_fixed_from_int(y));
         } else if (command == "press" || command == "release") {
             wl_proxy_marshal(fakeInput, kButton, kLeftButton, uint32_t(command == "press" ? 1 : 0));
+        } else if (command == "key" && wl_proxy_get_version(fakeInput) >= 4) {
+            uint32_t code = 0, down = 0;
+            words >> code >> down;
+            wl_proxy_marshal(fakeInput, kKeyboardKey, code, down);
         } else {
             continue;
         }

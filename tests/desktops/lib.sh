@@ -49,6 +49,46 @@ wait_long() { wait_for 120 "$@"; }
 # note TEXT: where the test is, for its log.
 note() { echo "# $*"; }
 
+# start_desktop NAME LOG CHECK CMD...: CMD (the compositor or shell) in the
+# background, its output in LOG, until CHECK succeeds. A CMD that ends first
+# cannot run on this machine and skips the test; one that never comes up
+# fails it.
+start_desktop() {
+    local name=$1 log=$2 check=$3 pid
+    shift 3
+    note "starting $name"
+    "$@" >"$log" 2>&1 &
+    pid=$!
+    bg_pids+=("$pid")
+    if ! wait_long "$check"; then
+        kill -0 "$pid" 2>/dev/null || skip "$name cannot start here: $(tail -n 3 "$log" | tr '\n' ' ')"
+        fail "$name did not come up in two minutes"
+    fi
+}
+
+# start_mirvane: the program copied into $app and started with a window
+# stored at 100,100 and 420x300, once that window is shown (window_shown is
+# the test's own). restart_mirvane: started again with mirvane.ini as it is.
+# Both date mirvane.ini back to 2000, so that a save shows.
+start_mirvane() {
+    note "starting Mirvane"
+    prepare_mirvane "$program"
+    export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
+    printf '[app]\ntop=100\nleft=100\nwidth=520\nheight=400\nhide=0\n' >"$app/mirvane.ini"
+    restart_mirvane "the window never appeared"
+}
+restart_mirvane() {
+    touch -d '2000-01-01' "$app/mirvane.ini"
+    run_mirvane
+    wait_long window_shown Mirvane || fail "${1:-the window did not appear at the second start}"
+}
+# ended_and_saved WHAT: WHAT (Quitter, --quit, the session's end) ended
+# Mirvane, which saved mirvane.ini.
+ended_and_saved() {
+    wait_for 45 eval '! kill -0 $mirvane_pid 2>/dev/null' || fail "$1 did not end the program"
+    [[ $(stat -c %Y "$app/mirvane.ini") -gt 946684800 ]] || fail "$1 did not save mirvane.ini"
+}
+
 # A picture of WIDTHxHEIGHT whose every pixel says where it is (red x, green
 # y, blue the high bits), as $work/coded.png.
 coded_picture() {

@@ -13,7 +13,8 @@
 #     from `mirvane --capture`, and with the window shown.
 #  5. Control+F5 through the portal: registered once with kglobalaccel with
 #     its French description, found by ListShortcuts at the next start and
-#     never bound again; fired through kglobalaccel, it shows the hidden window.
+#     never bound again; fired through kglobalaccel, and typed on the
+#     keyboard, it shows the hidden window.
 #  6. "Quitter" from the tray menu saves mirvane.ini; so does the session's
 #     end (SIGTERM).
 # Usage: plasma_session.sh PATH/TO/mirvane PATH/TO/kwin_pointer
@@ -34,19 +35,12 @@ printf '[Daemon]\nAutolock=false\nLockOnResume=false\n' >"$XDG_CONFIG_HOME/kscre
 session_environment HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_CURRENT_DESKTOP \
     XDG_SESSION_TYPE DBUS_SYSTEM_BUS_ADDRESS KDE_FULL_SESSION KDE_SESSION_VERSION
 
-note "starting KWin"
 # The packaged KWin carries a file capability a test machine cannot grant; a
 # plain copy runs without it.
 cp /usr/bin/kwin_wayland "$work/kwin_wayland"
-KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 "$work/kwin_wayland" --virtual --width 1280 --height 800 \
-    --socket wayland-0 >"$work/kwin.log" 2>&1 &
-kwin_pid=$!
-bg_pids+=("$kwin_pid")
 kwin_up() { [[ -S $XDG_RUNTIME_DIR/wayland-0 ]] && bus_has org.kde.KWin; }
-if ! wait_long kwin_up; then
-    kill -0 "$kwin_pid" 2>/dev/null || skip "KWin cannot start here: $(tail -n 3 "$work/kwin.log" | tr '\n' ' ')"
-    fail "KWin did not come up in two minutes"
-fi
+start_desktop KWin "$work/kwin.log" kwin_up env KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
+    "$work/kwin_wayland" --virtual --width 1280 --height 800 --socket wayland-0
 export WAYLAND_DISPLAY=wayland-0
 session_environment WAYLAND_DISPLAY
 
@@ -79,13 +73,7 @@ accel() {
 }
 bound() { accel /kglobalaccel org.kde.KGlobalAccel.allComponents | grep -q "'/component/mirvane'"; }
 
-note "starting Mirvane"
-prepare_mirvane "$program"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
-printf '[app]\ntop=100\nleft=100\nwidth=520\nheight=400\nhide=0\n' >"$app/mirvane.ini"
-touch -d '2000-01-01' "$app/mirvane.ini"
-run_mirvane
-wait_long window_shown Mirvane || fail "the window never appeared"
+start_mirvane
 first=$(window_size Mirvane)
 [[ ${first#* } == 420x300 ]] || fail "the window first maps $first (outer, own), stored 420x300"
 wait_for_mirvane_item
@@ -164,6 +152,18 @@ capture_drag 950 100 1150 240
 captured 950 100 200 140
 window_shown Mirvane || fail "the window did not stay shown"
 
+# 5. Control+F5 typed on the keyboard (KWin's fake input): KWin hands the
+# bound key to Mirvane, which shows its hidden window.
+note "Control+F5 typed"
+menu_click "Cacher Mirvane"
+wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
+left_ctrl=29 f5=63 # Linux input codes
+pointer key $left_ctrl 1
+pointer key $f5 1
+pointer key $f5 0
+pointer key $left_ctrl 0
+wait_for 45 window_shown Mirvane || fail "Control+F5 typed did not show the hidden window"
+
 if [[ -n ${MIRVANE_SCREENSHOT:-} ]]; then
     /usr/bin/python3 "$here/portal_screenshot.py" "$MIRVANE_SCREENSHOT" || note "no screenshot: the portal gave none"
 fi
@@ -171,14 +171,11 @@ fi
 # 6. Quitter saves; so does the session's end; the second start binds nothing.
 note "quit and session end"
 menu_click Quitter
-wait_for 45 eval '! kill -0 $mirvane_pid 2>/dev/null' || fail "Quitter did not end the program"
-[[ $(stat -c %Y "$app/mirvane.ini") -gt 946684800 ]] || fail "Quitter did not save mirvane.ini"
+ended_and_saved Quitter
 grep -q '^width=520' "$app/mirvane.ini" && grep -q '^height=400' "$app/mirvane.ini" \
     || fail "the stored size changed: $(tr '\n' ' ' <"$app/mirvane.ini")"
-touch -d '2000-01-01' "$app/mirvane.ini"
 lists=$(asked ListShortcuts)
-run_mirvane
-wait_long window_shown Mirvane || fail "the window did not appear at the second start"
+restart_mirvane
 wait_for 60 eval '(( $(asked ListShortcuts) > lists ))' || fail "Mirvane did not ask ListShortcuts at the second start"
 first_item=$item_service
 wait_for 45 eval '[[ -n $(mirvane_item) && $(mirvane_item) != "$first_item "* ]]' || fail "the second start registered no tray item"
@@ -189,9 +186,8 @@ accel /component/mirvane org.kde.kglobalaccel.Component.invokeShortcut Hotkey1 >
 wait_for 45 window_shown Mirvane || fail "Control+F5 (invoked) did not show the window at the second start"
 (( $(asked BindShortcuts) == 0 )) || fail "the second start bound the shortcut again"
 kill -TERM "$mirvane_pid"
-wait_for 45 eval '! kill -0 $mirvane_pid 2>/dev/null' || fail "the session's end did not end the program"
-[[ $(stat -c %Y "$app/mirvane.ini") -gt 946684800 ]] || fail "the session's end did not save mirvane.ini"
+ended_and_saved "the session's end"
 echo "PASS: Plasma (Wayland): window and tray item only, no shortcut dialog at either start, the same size at" \
      "first map and after hide/show and --toggle, the menu hides and shows, three captures pixel-exact on the" \
-     "clipboard, Control+F5 bound once through the portal with its French description and shown by kglobalaccel," \
+     "clipboard, Control+F5 bound once through the portal with its French description, fired by kglobalaccel and typed," \
      "Quitter and the session's end save"

@@ -36,13 +36,8 @@ wait_long test -s "$work/display" || skip "Xvfb cannot start here: $(tail -n 3 "
 export DISPLAY=":$(head -n 1 "$work/display")"
 session_environment HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_CURRENT_DESKTOP \
     XDG_SESSION_TYPE DBUS_SYSTEM_BUS_ADDRESS KDE_FULL_SESSION KDE_SESSION_VERSION DISPLAY
-QT_QPA_PLATFORM=xcb kwin_x11 >"$work/kwin.log" 2>&1 &
-kwin_pid=$!
-bg_pids+=("$kwin_pid")
-if ! wait_long bus_has org.kde.KWin; then
-    kill -0 "$kwin_pid" 2>/dev/null || skip "KWin cannot start here: $(tail -n 3 "$work/kwin.log" | tr '\n' ' ')"
-    fail "KWin did not come up in two minutes"
-fi
+kwin_up() { bus_has org.kde.KWin; }
+start_desktop KWin "$work/kwin.log" kwin_up env QT_QPA_PLATFORM=xcb kwin_x11
 note "starting the panel"
 QT_QPA_PLATFORM=xcb plasmashell --no-respawn >"$work/plasmashell.log" 2>&1 &
 bg_pids+=($!)
@@ -58,13 +53,7 @@ window_shown() { [[ -n $(window_line "$1") ]]; }
 window_gone() { [[ -z $(window_line "$1") ]]; }
 window_place() { window_line "$1" | awk '{ print $(NF-3), $(NF-2), $(NF-1) "x" $NF }'; }
 
-note "starting Mirvane"
-prepare_mirvane "$program"
-export HOME="$work/home" XDG_CONFIG_HOME="$work/config"
-printf '[app]\ntop=100\nleft=100\nwidth=520\nheight=400\nhide=0\n' >"$app/mirvane.ini"
-touch -d '2000-01-01' "$app/mirvane.ini"
-run_mirvane
-wait_long window_shown Mirvane || fail "the window never appeared"
+start_mirvane
 wait_for 45 eval '[[ $(window_place Mirvane) == "100 100 420x300" ]]' \
     || fail "the window maps at $(window_place Mirvane), stored 100 100 420x300"
 wait_for_mirvane_item
@@ -121,19 +110,15 @@ captured 60 600 250 120
 
 note "quit and session end"
 "$app/mirvane" --quit
-wait_for 45 eval '! kill -0 $mirvane_pid 2>/dev/null' || fail "--quit did not end the program"
-[[ $(stat -c %Y "$app/mirvane.ini") -gt 946684800 ]] || fail "--quit did not save mirvane.ini"
+ended_and_saved --quit
 grep -q '^left=100' "$app/mirvane.ini" && grep -q '^top=100' "$app/mirvane.ini" \
     && grep -q '^width=520' "$app/mirvane.ini" && grep -q '^height=400' "$app/mirvane.ini" \
     || fail "the stored placement crept: $(tr '\n' ' ' <"$app/mirvane.ini")"
-touch -d '2000-01-01' "$app/mirvane.ini"
-run_mirvane
-wait_long window_shown Mirvane || fail "the window did not appear at the second start"
+restart_mirvane
 wait_for 45 eval '[[ $(window_place Mirvane) == "100 100 420x300" ]]' \
     || fail "the second start maps at $(window_place Mirvane), stored 100 100 420x300"
 kill -TERM "$mirvane_pid"
-wait_for 45 eval '! kill -0 $mirvane_pid 2>/dev/null' || fail "the session's end did not end the program"
-[[ $(stat -c %Y "$app/mirvane.ini") -gt 946684800 ]] || fail "the session's end did not save mirvane.ini"
+ended_and_saved "the session's end"
 grep -q '^left=100' "$app/mirvane.ini" && grep -q '^width=520' "$app/mirvane.ini" \
     || fail "the stored placement crept at the session's end: $(tr '\n' ' ' <"$app/mirvane.ini")"
 echo "PASS: Plasma (X11): window and tray item only, at its stored place and size with KWin's frame at each map" \
