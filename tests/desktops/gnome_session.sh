@@ -12,15 +12,18 @@
 #  4. Captures through GNOME's screenshot portal put exactly the dragged
 #     pixels on the clipboard, for wl-paste: started from the tray with the
 #     window hidden, from `mirvane --capture`, and with the window shown.
+#  5. GNOME 43 has no global shortcuts: the status bar says so, as a screen
+#     reader reads it.
 #  6. "Quitter" from the tray menu saves mirvane.ini; so does the session's
 #     end (SIGTERM).
 # The screen shows a picture whose pixels give their own coordinates. The
 # first capture's consent is given beforehand in the permission store, as
 # the user's "Allow" would.
-# Usage: gnome_session.sh PATH/TO/mirvane
+# Usage: gnome_session.sh PATH/TO/mirvane PATH/TO/atspi_reader.py
 set -u
 
-program=$(readlink -f "${1:?usage: gnome_session.sh MIRVANE}")
+program=$(readlink -f "${1:?usage: gnome_session.sh MIRVANE READER}")
+reader=$(readlink -f "${2:?usage: gnome_session.sh MIRVANE READER}")
 here=$(dirname "$(readlink -f "$0")")
 source "$here/lib.sh"
 session_tools=(gnome-shell gsettings gdbus /usr/bin/python3 wl-paste convert compare identify perl jq
@@ -28,6 +31,7 @@ session_tools=(gnome-shell gsettings gdbus /usr/bin/python3 wl-paste convert com
 [[ -d /usr/share/gnome-shell/extensions/ubuntu-appindicators@ubuntu.com ]] \
     || skip "the AppIndicator extension (gnome-shell-extension-appindicator) is not installed"
 /usr/bin/python3 -c 'import gi' 2>/dev/null || skip "python3-gi is not installed"
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 enter_desktop_session "$@"
 
 export XDG_CURRENT_DESKTOP=GNOME
@@ -157,9 +161,16 @@ notifications() {
     js 'Main.messageTray.getSources().flatMap(s => s.notifications.map(n => s.title + ": " + n.title))' | jq -r '.[]'
 }
 notified_before=$(notifications)
+# What Mirvane shows is read through the session's accessibility bus.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_mirvane
 [[ $(window_size Mirvane) == 420x300 ]] || fail "the window first maps $(window_size Mirvane), stored 420x300"
 wait_for_item
+# 5. The status bar's note, read as a screen reader reads it.
+status_bar() { /usr/bin/python3 "$reader" named Mirvane "status bar" 2>/dev/null | grep -vx end; }
+no_key="Pas de Ctrl+F5 ici : voir l'aide"
+says_no_key() { [[ $(status_bar) == "$no_key" ]]; }
+wait_for 45 says_no_key || fail "the status bar says '$(status_bar)', not '$no_key'"
 wait_for 45 eval '[[ $(js "$tray ? 1 : 0") == 1 ]]' || fail "the tray icon is not in the panel"
 # 1. Nothing beyond the window and the icon (a dialog would have come with them).
 [[ $(windows) == "$(window_line Mirvane)" ]] || fail "other windows came up: $(windows | tr '\n' ';')"
@@ -216,5 +227,6 @@ restart_mirvane
 kill -TERM "$mirvane_pid"
 ended_and_saved "the session's end"
 echo "PASS: GNOME Shell: window and tray icon only, 420x300 at first map and after hide/show and --toggle," \
+     "the status bar says there is no Ctrl+F5," \
      "the panel's menu hides and shows, three captures pixel-exact on the clipboard (tray with the window hidden," \
      "--capture, window shown), Quitter and the session's end save"

@@ -10,6 +10,10 @@ AT-SPI bus of the session.
   atspi_reader.py focused APP  prints ROLE|NAME for every object of APP whose
                                state says FOCUSED, then "end"; nothing and
                                status 1 while APP is not on the bus.
+  atspi_reader.py named APP ROLE
+                               prints the name of every object of APP in that
+                               role (a status bar says its message so), then
+                               "end"; status 1 as above.
 """
 import sys
 
@@ -44,7 +48,8 @@ def listen(app):
     pyatspi.Registry.start()
 
 
-def focused(app):
+def read_tree(app, say):
+    """Calls say(object) for every object of APP; say prints what it finds."""
     # Every application of that name: a program that ended may stay listed
     # for a while beside the one that runs.
     desktop = pyatspi.Registry.getDesktop(0)
@@ -56,8 +61,7 @@ def focused(app):
         if accessible is None or depth > 30:
             return
         try:
-            if accessible.getState().contains(pyatspi.STATE_FOCUSED):
-                print(describe(accessible))
+            say(accessible)
             children = [accessible.getChildAtIndex(i) for i in range(accessible.childCount)]
         except Exception:
             return  # gone while it was read (a closed menu, an ended program)
@@ -70,10 +74,22 @@ def focused(app):
     return 0
 
 
+def focused(app):
+    def say(accessible):
+        if accessible.getState().contains(pyatspi.STATE_FOCUSED):
+            print(describe(accessible))
+    return read_tree(app, say)
+
+
+def named(app, role):
+    def say(accessible):
+        if accessible.getRoleName() == role:
+            print(accessible.name or "")
+    return read_tree(app, say)
+
+
 if __name__ == "__main__":
-    if len(sys.argv) != 3 or sys.argv[1] not in ("listen", "focused"):
+    commands = {"listen": (2, listen), "focused": (2, focused), "named": (3, named)}
+    if len(sys.argv) < 2 or sys.argv[1] not in commands or len(sys.argv) != commands[sys.argv[1]][0] + 1:
         sys.exit(__doc__)
-    if sys.argv[1] == "listen":
-        listen(sys.argv[2])
-    else:
-        sys.exit(focused(sys.argv[2]))
+    sys.exit(commands[sys.argv[1]][1](*sys.argv[2:]))
