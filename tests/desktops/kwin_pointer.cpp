@@ -4,8 +4,8 @@
 // KWIN_WAYLAND_NO_PERMISSION_CHECKS). Commands on stdin, one a line, each
 // answered "ok" once KWin has it:
 //   move X Y       the pointer to (X, Y) of the screen
-//   press          the left button down
-//   release        the left button up
+//   press [right]  the left (or right) button down
+//   release [right] the left (or right) button up
 //   key CODE 1|0   the key of that Linux input code down (1) or up (0)
 // Usage: kwin_pointer WIDTH HEIGHT (unused, as the other pointer helpers take them)
 #include <wayland-client.h>
@@ -34,6 +34,7 @@ const wl_interface kFakeInputInterface = {"org_kde_kwin_fake_input", 4, 11, kFak
 
 enum Request { kAuthenticate = 0, kButton = 2, kMotionAbsolute = 9, kKeyboardKey = 10 };
 constexpr uint32_t kLeftButton = 0x110; // BTN_LEFT
+constexpr uint32_t kRightButton = 0x111; // BTN_RIGHT
 
 wl_proxy* fakeInput = nullptr;
 
@@ -75,7 +76,10 @@ int main()
             words >> x >> y;
             wl_proxy_marshal(fakeInput, kMotionAbsolute, wl_fixed_from_int(x), wl_fixed_from_int(y));
         } else if (command == "press" || command == "release") {
-            wl_proxy_marshal(fakeInput, kButton, kLeftButton, uint32_t(command == "press" ? 1 : 0));
+            std::string button;
+            words >> button;
+            wl_proxy_marshal(fakeInput, kButton, button == "right" ? kRightButton : kLeftButton,
+                             uint32_t(command == "press" ? 1 : 0));
         } else if (command == "key" && wl_proxy_get_version(fakeInput) >= 4) {
             uint32_t code = 0, down = 0;
             words >> code >> down;

@@ -2,12 +2,15 @@
 # Mirvane in a headless KDE Plasma 5.27 session (Wayland): KWin and the
 # Plasma panel, whose system tray hosts status notifier items, with KDE's
 # desktop portals; KWin's own view of its windows through KWin scripts, the
-# pointer through KWin's fake input, the tray menu as the host drives it.
+# pointer and keys through KWin's fake input, the tray icon found where the
+# panel shows it through the session's accessibility bus, its menu opened by
+# a right click there and chosen from with the keys.
 #  1. Started, Mirvane brings its window and tray item, nothing else: no
 #     shortcuts dialog, at the first start nor at the second.
 #  2. The window keeps its size (its own: KWin's title bar comes on top) at
 #     the first map, after a hide/show from the tray and after --toggle.
-#  3. The item is in the tray with its title; its menu hides and shows.
+#  3. The item is in the tray with its title; a right click on its icon in
+#     the panel opens its menu, whose entries hide, show and capture.
 #  4. Captures through KDE's screenshot portal put exactly the dragged pixels
 #     on the clipboard, for wl-paste: from the tray with the window hidden,
 #     from `mirvane --capture`, and with the window shown.
@@ -20,13 +23,16 @@
 # Usage: plasma_session.sh PATH/TO/mirvane PATH/TO/kwin_pointer
 set -u
 
-program=$(readlink -f "${1:?usage: plasma_session.sh MIRVANE KWIN_POINTER}")
-kwin_pointer=$(readlink -f "${2:?usage: plasma_session.sh MIRVANE KWIN_POINTER}")
+usage="usage: plasma_session.sh MIRVANE KWIN_POINTER ATSPI_READER"
+program=$(readlink -f "${1:?$usage}")
+kwin_pointer=$(readlink -f "${2:?$usage}")
+reader=$(readlink -f "${3:?$usage}")
 here=$(dirname "$(readlink -f "$0")")
 source "$here/lib.sh"
 session_tools=(kwin_wayland plasmashell gdbus /usr/bin/python3 wl-paste convert compare identify perl jq
                /usr/libexec/xdg-desktop-portal /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde)
 /usr/bin/python3 -c 'import gi' 2>/dev/null || skip "python3-gi is not installed"
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 enter_desktop_session "$@"
 
 export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
@@ -45,9 +51,12 @@ export WAYLAND_DISPLAY=wayland-0
 session_environment WAYLAND_DISPLAY
 
 note "starting the panel"
-QT_QPA_PLATFORM=wayland plasmashell --no-respawn >"$work/plasmashell.log" 2>&1 &
+# The panel tells the accessibility bus where it shows each icon.
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=wayland plasmashell --no-respawn >"$work/plasmashell.log" 2>&1 &
 bg_pids+=($!)
 wait_long bus_has org.kde.StatusNotifierWatcher || fail "no tray host came up"
+screen_width=1280 screen_height=800
+start_pointer "$kwin_pointer"
 
 # Windows as KWin sees them: "TITLE W H CW CH" per line, the outer size
 # (KWin's title bar included) and the program's own.
@@ -73,6 +82,34 @@ accel() {
 }
 bound() { accel /kglobalaccel org.kde.KGlobalAccel.allComponents | grep -q "'/component/mirvane'"; }
 
+# The tray icon where the panel shows it, "X Y W H": the panel's button of
+# the item's title. The task manager may show a button of that name too; the
+# system tray is the rightmost.
+tray_icon_place() {
+    /usr/bin/python3 "$reader" places plasmashell "push button" Mirvane 2>/dev/null | grep -vx end | sort -n | tail -n 1
+}
+menu_up() { [[ -n $(kwin_script 'workspace.clientList().forEach(c => { if (c.popupWindow) print("menu"); });') ]]; }
+# type CODE...: each key (Linux input code) pressed and released.
+type() { local code; for code; do pointer key "$code" 1; pointer key "$code" 0; done; }
+down=108 enter=28
+# panel_choose ENTRY: a right click on the tray icon opens the menu the
+# panel draws from Mirvane's; Down as many times as it takes, then Enter.
+panel_choose() {
+    local steps x y w h
+    steps=$(/usr/bin/python3 "$here/menu_steps.py" "$item_service" "$menu_path" "$1" 2>&1) \
+        || fail "the tray menu: $steps"
+    read -r x y w h < <(tray_icon_place)
+    [[ -n ${h:-} ]] || fail "the panel shows no tray icon for Mirvane"
+    pointer move $((x + w / 2)) $((y + h / 2))
+    pointer press right
+    pointer release right
+    wait_for 45 menu_up || fail "a right click on the tray icon at $x,$y opened no menu"
+    while (( steps-- > 0 )); do type $down; done
+    type $enter
+    wait_for 45 eval '! menu_up' || fail "the menu stayed open after choosing $1"
+    pointer move 1279 0
+}
+
 start_mirvane
 first=$(window_size Mirvane)
 [[ ${first#* } == 420x300 ]] || fail "the window first maps $first (outer, own), stored 420x300"
@@ -88,7 +125,7 @@ info=$(accel /component/mirvane org.kde.kglobalaccel.Component.allShortcutInfos)
     || fail "the shortcut is not described in French: $info"
 # 1. Nothing beyond the window and the icon: the settings' dialog would have
 # come with the portal's answers, which Mirvane has had once the key works.
-menu_click "Cacher Mirvane"
+panel_choose "Cacher Mirvane"
 wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
 accel /component/mirvane org.kde.kglobalaccel.Component.invokeShortcut Hotkey1 >/dev/null \
     || fail "kglobalaccel could not fire Hotkey1"
@@ -100,9 +137,9 @@ others=$(windows | grep -v -e '^Mirvane ' -e '^Plasma ' -e '^Desktop @ ')
 # 2 and 3. The menu hides and shows; the size stays.
 note "tray menu: hide and show"
 [[ $(window_size Mirvane) == "$first" ]] || fail "after a hide/show the window is $(window_size Mirvane), first $first"
-menu_click "Cacher Mirvane"
+panel_choose "Cacher Mirvane"
 wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
-menu_click Mirvane
+panel_choose Mirvane
 wait_for 45 window_shown Mirvane || fail "Mirvane did not show the window again"
 [[ $(window_size Mirvane) == "$first" ]] || fail "after a hide/show the window is $(window_size Mirvane), first $first"
 "$app/mirvane" --toggle || fail "mirvane --toggle failed"
@@ -114,8 +151,6 @@ wait_for 45 window_shown Mirvane || fail "mirvane --toggle did not show the wind
 # compared with the portal's own picture of the screen just before (the
 # pointer kept in a corner, away from them).
 note "captures"
-screen_width=1280 screen_height=800
-start_pointer "$kwin_pointer"
 capture_window_up() { [[ $(window_size CaptureRectForm) == "1280x800 1280x800" ]]; }
 # capture_drag X1 Y1 X2 Y2: on the capture window once it is up, then back to the corner.
 capture_drag() {
@@ -135,19 +170,19 @@ captured() {
         || fail "the clipboard does not hold the ${3}x$4 pixels at $1,$2 ($(wl-paste --list-types 2>&1 | tr '\n' ' '))"
 }
 pointer move 1279 0
-menu_click "Cacher Mirvane"
+panel_choose "Cacher Mirvane"
 wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
 reference
-menu_click "Capture d'écran"
+panel_choose "Capture d'écran"
 capture_drag 100 100 300 250
 captured 100 100 200 150
 "$app/mirvane" --capture || fail "mirvane --capture failed"
 capture_drag 60 400 310 520
 captured 60 400 250 120
-menu_click Mirvane
+panel_choose Mirvane
 wait_for 45 window_shown Mirvane || fail "Mirvane did not show the window again"
 reference
-menu_click "Capture d'écran"
+panel_choose "Capture d'écran"
 capture_drag 950 100 1150 240
 captured 950 100 200 140
 window_shown Mirvane || fail "the window did not stay shown"
@@ -155,7 +190,7 @@ window_shown Mirvane || fail "the window did not stay shown"
 # 5. Control+F5 typed on the keyboard (KWin's fake input): KWin hands the
 # bound key to Mirvane, which shows its hidden window.
 note "Control+F5 typed"
-menu_click "Cacher Mirvane"
+panel_choose "Cacher Mirvane"
 wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
 left_ctrl=29 f5=63 # Linux input codes
 pointer key $left_ctrl 1
@@ -170,7 +205,7 @@ fi
 
 # 6. Quitter saves; so does the session's end; the second start binds nothing.
 note "quit and session end"
-menu_click Quitter
+panel_choose Quitter
 ended_and_saved Quitter
 grep -q '^width=520' "$app/mirvane.ini" && grep -q '^height=400' "$app/mirvane.ini" \
     || fail "the stored size changed: $(tr '\n' ' ' <"$app/mirvane.ini")"
@@ -180,7 +215,7 @@ wait_for 60 eval '(( $(asked ListShortcuts) > lists ))' || fail "Mirvane did not
 first_item=$item_service
 wait_for 45 eval '[[ -n $(mirvane_item) && $(mirvane_item) != "$first_item "* ]]' || fail "the second start registered no tray item"
 wait_for_mirvane_item
-menu_click "Cacher Mirvane"
+panel_choose "Cacher Mirvane"
 wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
 accel /component/mirvane org.kde.kglobalaccel.Component.invokeShortcut Hotkey1 >/dev/null
 wait_for 45 window_shown Mirvane || fail "Control+F5 (invoked) did not show the window at the second start"

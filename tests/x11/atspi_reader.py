@@ -14,6 +14,10 @@ AT-SPI bus of the session.
                                prints the name of every object of APP in that
                                role (a status bar says its message so), then
                                "end"; status 1 as above.
+  atspi_reader.py places APP ROLE NAME
+                               prints "X Y W H", on the screen, of every
+                               showing object of APP in that role and of
+                               that name, then "end"; status 1 as above.
 """
 import sys
 
@@ -88,8 +92,16 @@ def named(app, role):
     return read_tree(app, say)
 
 
+def places(app, role, name):
+    def say(accessible):
+        if accessible.getRoleName() == role and accessible.name == name \
+                and accessible.getState().contains(pyatspi.STATE_SHOWING):
+            print("%d %d %d %d" % tuple(accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)))
+    return read_tree(app, say)
+
+
 if __name__ == "__main__":
-    commands = {"listen": (2, listen), "focused": (2, focused), "named": (3, named)}
+    commands = {"listen": (2, listen), "focused": (2, focused), "named": (3, named), "places": (4, places)}
     if len(sys.argv) < 2 or sys.argv[1] not in commands or len(sys.argv) != commands[sys.argv[1]][0] + 1:
         sys.exit(__doc__)
     sys.exit(commands[sys.argv[1]][1](*sys.argv[2:]))
