@@ -2,26 +2,31 @@
 # Mirvane in a headless KDE Plasma 5.27 session on X11 (Debian's default
 # Plasma session): an Xvfb screen with KWin and the Plasma panel; KWin's own
 # view of its windows through KWin scripts, keys and pointer from xdotool,
-# and the command line.
+# the tray icon found where the panel shows it through the session's
+# accessibility bus, and the command line.
 #  1. Started, Mirvane brings its window and tray item, nothing else.
 #  2. The window maps at its stored place and size, KWin's frame included, the
 #     same after a hide/show and at the next start (no creep over restarts).
-#  3. The item is in the tray with its title. (On X11 Qt shows the tray menu
-#     itself, as a popup the host does not draw: the hiding, showing, capture
-#     and quitting are asked through the command line instead.)
-#  4. Two captures, with the window hidden and with it shown, put exactly the
-#     dragged pixels on the clipboard.
+#  3. The item is in the tray with its title; a right click on its icon in
+#     the panel opens Mirvane's menu (on X11 Qt draws it, not the panel),
+#     whose entries hide, show, capture and quit.
+#  4. Two captures, from the tray menu with the window hidden and from
+#     `mirvane --capture` with it shown, put exactly the dragged pixels on
+#     the clipboard.
 #  5. Control+F5, grabbed on the X server (KWin leaves it free), shows the
 #     hidden window.
-#  6. `mirvane --quit` ("Quitter") saves mirvane.ini; so does the session's
+#  6. "Quitter" from the tray menu saves mirvane.ini; so does the session's
 #     end (SIGTERM); the stored placement does not creep.
-# Usage: plasma_x11_session.sh PATH/TO/mirvane
+# Usage: plasma_x11_session.sh PATH/TO/mirvane PATH/TO/kwin_pointer PATH/TO/atspi_reader.py
 set -u
 
-program=$(readlink -f "${1:?usage: plasma_x11_session.sh MIRVANE}")
+usage="usage: plasma_x11_session.sh MIRVANE KWIN_POINTER ATSPI_READER"
+program=$(readlink -f "${1:?$usage}")
+reader=$(readlink -f "${3:?$usage}")
 here=$(dirname "$(readlink -f "$0")")
 source "$here/lib.sh"
-session_tools=(kwin_x11 plasmashell Xvfb xdotool xclip import gdbus convert compare identify perl jq)
+session_tools=(kwin_x11 plasmashell Xvfb xdotool xwininfo xclip import gdbus convert compare identify perl jq)
+/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 enter_desktop_session "$@"
 
 export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 XDG_SESSION_TYPE=x11
@@ -39,7 +44,8 @@ session_environment HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE
 kwin_up() { bus_has org.kde.KWin; }
 start_desktop KWin "$work/kwin.log" kwin_up env QT_QPA_PLATFORM=xcb kwin_x11
 note "starting the panel"
-QT_QPA_PLATFORM=xcb plasmashell --no-respawn >"$work/plasmashell.log" 2>&1 &
+# The panel tells the accessibility bus where it shows each icon.
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb plasmashell --no-respawn >"$work/plasmashell.log" 2>&1 &
 bg_pids+=($!)
 wait_long bus_has org.kde.StatusNotifierWatcher || fail "no tray host came up"
 
@@ -53,6 +59,50 @@ window_shown() { [[ -n $(window_line "$1") ]]; }
 window_gone() { [[ -z $(window_line "$1") ]]; }
 window_place() { window_line "$1" | awk '{ print $(NF-3), $(NF-2), $(NF-1) "x" $NF }'; }
 
+# The tray icon where the panel shows it, "X Y W H": the panel's button of
+# the item's title. The task manager may show a button of that name too; the
+# system tray is the rightmost.
+tray_icon_place() {
+    /usr/bin/python3 "$reader" places plasmashell "push button" Mirvane 2>/dev/null | grep -vx end | sort -n | tail -n 1
+}
+# On X11 Qt draws the tray menu itself: a window of Mirvane's that no
+# window manager handles (override-redirect), shown.
+menu_up() {
+    local window
+    for window in $(xdotool search --onlyvisible --classname '^mirvane$' 2>/dev/null); do
+        xwininfo -id "$window" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
+    done
+    return 1
+}
+xclip_holds() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png; }
+# menu_steps ENTRY: the presses of Down that reach ENTRY in the menu just
+# opened; the keys pass over separators and over "Presse-papier", disabled
+# while the clipboard holds no picture.
+menu_steps() {
+    local entry steps=0
+    for entry in "Cacher Mirvane|Mirvane" "Capture d'écran" "Presse-papier" Loupe Options Configuration \
+                 "A propos..." Aide Quitter; do
+        [[ $entry == Presse-papier ]] && ! xclip_holds && continue
+        steps=$((steps + 1))
+        [[ "|$entry|" == *"|$1|"* ]] && { echo "$steps"; return 0; }
+    done
+    return 1
+}
+# panel_choose ENTRY: a right click on the tray icon in the panel opens the
+# menu; Down as many times as it takes, then Return.
+panel_choose() {
+    local steps place x y w h
+    steps=$(menu_steps "$1") || fail "the tray menu has no entry '$1'"
+    wait_for 45 eval 'place=$(tray_icon_place); [[ -n $place ]]' || fail "the panel shows no tray icon for Mirvane"
+    read -r x y w h <<<"$place"
+    xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 3
+    wait_for 45 menu_up || fail "a right click on the tray icon at $x,$y opened no menu"
+    while (( steps-- > 0 )); do xdotool key Down; done
+    xdotool key Return
+    wait_for 45 eval '! menu_up' || fail "the menu stayed open after choosing $1"
+    xdotool mousemove 1279 0
+}
+
 start_mirvane
 wait_for 45 eval '[[ $(window_place Mirvane) == "100 100 420x300" ]]' \
     || fail "the window maps at $(window_place Mirvane), stored 100 100 420x300"
@@ -61,12 +111,13 @@ wait_for_mirvane_item
 others=$(windows | grep -v -e '^Mirvane ' -e '^Plasma ' -e '^Desktop @ ')
 [[ -z $others ]] || fail "other windows came up: $others"
 
-note "hide and show, Control+F5"
-"$app/mirvane" --hide
-wait_for 45 window_gone Mirvane || fail "--hide did not hide the window"
-"$app/mirvane" --show
-wait_for 45 window_shown Mirvane || fail "--show did not show the window again"
-[[ $(window_place Mirvane) == "100 100 420x300" ]] || fail "after a hide/show the window is at $(window_place Mirvane)"
+note "hide and show from the tray, Control+F5"
+panel_choose "Cacher Mirvane"
+wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
+panel_choose Mirvane
+wait_for 45 window_shown Mirvane || fail "Mirvane did not show the window again"
+wait_for 45 eval '[[ $(window_place Mirvane) == "100 100 420x300" ]]' \
+    || fail "after a hide/show the window is at $(window_place Mirvane)"
 "$app/mirvane" --hide
 wait_for 45 window_gone Mirvane || fail "--hide did not hide the window"
 xdotool key ctrl+F5 || fail "xdotool could not press Control+F5"
@@ -75,7 +126,6 @@ wait_for 45 window_shown Mirvane || fail "Control+F5 did not show the hidden win
 note "captures"
 # reference: the screen as the X server holds it, as $work/coded.png.
 reference() { import -window root "$work/coded.png" 2>/dev/null || fail "the screen could not be read"; }
-xclip_holds() { xclip -selection clipboard -t TARGETS -o 2>/dev/null | grep -qx image/png; }
 clipboard_png() { xclip -selection clipboard -t image/png -o >"$work/captured.png" 2>/dev/null; }
 captured() {
     local x=$1 y=$2 w=$3 h=$4
@@ -98,7 +148,7 @@ xdotool mousemove 1279 0
 "$app/mirvane" --hide
 wait_for 45 window_gone Mirvane || fail "--hide did not hide the window"
 reference
-"$app/mirvane" --capture || fail "mirvane --capture failed"
+panel_choose "Capture d'écran"
 drag 700 450 900 600
 captured 700 450 200 150
 "$app/mirvane" --show
@@ -109,8 +159,8 @@ drag 60 600 310 720
 captured 60 600 250 120
 
 note "quit and session end"
-"$app/mirvane" --quit
-ended_and_saved --quit
+panel_choose Quitter
+ended_and_saved Quitter
 grep -q '^left=100' "$app/mirvane.ini" && grep -q '^top=100' "$app/mirvane.ini" \
     && grep -q '^width=520' "$app/mirvane.ini" && grep -q '^height=400' "$app/mirvane.ini" \
     || fail "the stored placement crept: $(tr '\n' ' ' <"$app/mirvane.ini")"
@@ -122,5 +172,6 @@ ended_and_saved "the session's end"
 grep -q '^left=100' "$app/mirvane.ini" && grep -q '^width=520' "$app/mirvane.ini" \
     || fail "the stored placement crept at the session's end: $(tr '\n' ' ' <"$app/mirvane.ini")"
 echo "PASS: Plasma (X11): window and tray item only, at its stored place and size with KWin's frame at each map" \
-     "and start, Control+F5 shows the hidden window, two captures pixel-exact on the clipboard (window hidden," \
-     "window shown), --quit and the session's end save without creep"
+     "and start, the panel's icon opens the menu that hides and shows, Control+F5 shows the hidden window, two" \
+     "captures pixel-exact on the clipboard (tray menu with the window hidden, --capture with it shown)," \
+     "Quitter and the session's end save without creep"
