@@ -49,5 +49,6 @@ done
 
 load=$(cut -d' ' -f1-3 /proc/loadavg)
 export MIRVANE_BENCH_MACHINE="Taken $(date -u +%Y-%m-%d) by \`scripts/bench.sh\` on $(nproc) cores, load average $load when it ended."
-python3 scripts/bench_table.py "$out" README.md
+# Only what ran now: results left by an earlier run are not taken for new.
+python3 scripts/bench_table.py "$out" README.md "${names[@]}"
 echo "The table of figures in README.md is up to date."

@@ -1,17 +1,34 @@
 #!/usr/bin/env python3
 """Turns the JSON results of the benchmarks into the README's table of figures.
 
-Usage: bench_table.py RESULTS_DIR README
+Usage: bench_table.py RESULTS_DIR README [BENCH_NAME...]
 Replaces the lines between "<!-- figures:begin -->" and "<!-- figures:end -->".
+With names, only those benchmarks' results are read (they were just run): the
+table's rows of the other benchmarks stay as they were, and the line above the
+table says which rows were taken again.
 """
 import json
 import os
 import sys
 
 
-def load(folder, name):
+ALL = ("startup", "loupe_xzoom", "loupe_step", "capture_tick", "capture_overlay", "profile_load_save", "lnk_read")
+
+# The benchmark behind a row of the table, from the start of its first cell.
+ROW_SOURCES = (("start-up", "startup"), ("memory", "startup"), ("quit", "startup"), ("loupe step", "loupe_step"),
+               ("loupe", "loupe_xzoom"), ("a Qt process", "loupe_xzoom"), ("INI", "profile_load_save"),
+               ("shortcut reading", "lnk_read"), ("capture tick", "capture_tick"),
+               ("capture, command", "capture_overlay"))
+
+
+def source_of(line):
+    first = line.strip("|").split("|")[0].strip()
+    return next((bench for start, bench in ROW_SOURCES if first.startswith(start)), None)
+
+
+def load(folder, name, fresh):
     path = os.path.join(folder, name + ".json")
-    if not os.path.exists(path):
+    if name not in fresh or not os.path.exists(path):
         return {}
     with open(path) as f:
         data = json.load(f)
@@ -31,13 +48,14 @@ def spread(bench, counter, digits=2):
 
 def main():
     folder, readme = sys.argv[1], sys.argv[2]
-    startup = load(folder, "startup")
-    loupe = load(folder, "loupe_xzoom")
-    step = load(folder, "loupe_step")
-    profile = load(folder, "profile_load_save")
-    lnk = load(folder, "lnk_read")
-    capture = load(folder, "capture_tick")
-    overlay = load(folder, "capture_overlay")
+    fresh = set(sys.argv[3:]) or set(ALL)
+    startup = load(folder, "startup", fresh)
+    loupe = load(folder, "loupe_xzoom", fresh)
+    step = load(folder, "loupe_step", fresh)
+    profile = load(folder, "profile_load_save", fresh)
+    lnk = load(folder, "lnk_read", fresh)
+    capture = load(folder, "capture_tick", fresh)
+    overlay = load(folder, "capture_overlay", fresh)
 
     rows = []
 
@@ -98,16 +116,34 @@ def main():
             "÷ `flameshot gui` to its overlay (both start a client process)",
             spread(b, "wall_ratio") + "; %.0f ms vs %.0f ms" % (b["mirvane_ms"], b["flameshot_ms"]))
 
-    machine = os.environ.get("MIRVANE_BENCH_MACHINE", "")
-    table = ["<!-- figures:begin -->",
-             "Median of the pairs, quartiles in brackets. " + machine,
-             "",
-             "| figure | measured as | value |",
-             "|---|---|---|"] + rows + ["<!-- figures:end -->"]
     with open(readme) as f:
         text = f.read()
     begin = text.index("<!-- figures:begin -->")
     end = text.index("<!-- figures:end -->") + len("<!-- figures:end -->")
+    machine = os.environ.get("MIRVANE_BENCH_MACHINE", "")
+    heading = "Median of the pairs, quartiles in brackets. " + machine
+    produced = {source_of(r) for r in rows}
+    if produced != set(ALL):
+        # A part run again (or a benchmark that failed): the other
+        # benchmarks' rows stay as they were, in their places.
+        old = text[begin:end].splitlines()
+        merged, placed = [], set()
+        for line in (line for line in old if line.startswith("| ") and source_of(line)):
+            bench = source_of(line)
+            if bench not in produced:
+                merged.append(line)
+            elif bench not in placed:
+                merged += [r for r in rows if source_of(r) == bench]
+                placed.add(bench)
+        merged += [r for r in rows if source_of(r) not in placed]
+        rows = merged
+        names = " ".join(b for b in ALL if b in produced)
+        heading = "%s Then the rows of `scripts/bench.sh %s` again. %s" % (old[1], names, machine)
+    table = ["<!-- figures:begin -->",
+             heading,
+             "",
+             "| figure | measured as | value |",
+             "|---|---|---|"] + rows + ["<!-- figures:end -->"]
     with open(readme, "w") as f:
         f.write(text[:begin] + "\n".join(table) + text[end:])
 
