@@ -8,22 +8,26 @@
 #  2. The window maps at its stored size (frame included), the same after a
 #     hide/show from the tray and after two `mirvane --toggle`.
 #  3. The icon is in the panel; a click there opens Mirvane's menu, whose
-#     entries hide and show the window.
+#     entries hide and show the window, capture, show the clipboard's picture
+#     ("Presse-papier") and quit.
 #  4. Captures through GNOME's screenshot portal put exactly the dragged
 #     pixels on the clipboard, for wl-paste: started from the tray with the
 #     window hidden, from `mirvane --capture`, and with the window shown.
 #  5. GNOME 43 has no global shortcuts: the status bar says so, as a screen
-#     reader reads it.
+#     reader reads it; the menu entry (the desktop entry's Exec line) brings
+#     the hidden window back.
 #  6. "Quitter" from the tray menu saves mirvane.ini; so does the session's
 #     end (SIGTERM).
 # The screen shows a picture whose pixels give their own coordinates. The
 # first capture's consent is given beforehand in the permission store, as
 # the user's "Allow" would.
-# Usage: gnome_session.sh PATH/TO/mirvane PATH/TO/atspi_reader.py
+# Usage: gnome_session.sh PATH/TO/mirvane PATH/TO/atspi_reader.py PATH/TO/mirvane.desktop
 set -u
 
-program=$(readlink -f "${1:?usage: gnome_session.sh MIRVANE READER}")
-reader=$(readlink -f "${2:?usage: gnome_session.sh MIRVANE READER}")
+usage="usage: gnome_session.sh MIRVANE ATSPI_READER DESKTOP_ENTRY"
+program=$(readlink -f "${1:?$usage}")
+reader=$(readlink -f "${2:?$usage}")
+entry=$(readlink -f "${3:?$usage}")
 here=$(dirname "$(readlink -f "$0")")
 source "$here/lib.sh"
 session_tools=(gnome-shell gsettings gdbus /usr/bin/python3 wl-paste convert compare identify perl jq
@@ -189,6 +193,14 @@ wait_for 45 window_gone Mirvane || fail "mirvane --toggle did not hide the windo
 "$app/mirvane" --toggle || fail "mirvane --toggle failed"
 wait_for 45 window_shown Mirvane || fail "mirvane --toggle did not show the window"
 [[ $(window_size Mirvane) == 420x300 ]] || fail "after --toggle the window is $(window_size Mirvane), stored 420x300"
+# 5. The menu entry, as the desktop runs it: its Exec line with the hidden
+# window.
+"$app/mirvane" --hide || fail "mirvane --hide failed"
+wait_for 45 window_gone Mirvane || fail "mirvane --hide did not hide the window"
+read -r -a command < <(sed -n 's/^Exec=//p' "$entry" | head -n 1)
+[[ ${command[0]:-} == mirvane ]] || fail "the desktop entry runs '${command[*]}'"
+"$app/mirvane" "${command[@]:1}" || fail "the desktop entry's command failed"
+wait_for 45 window_shown Mirvane || fail "the desktop entry's command did not show the hidden window"
 
 note "captures"
 # 4. Three captures, each of another area; the window is hidden for the
@@ -207,6 +219,12 @@ tray_choose "Capture d'écran"
 drag 950 580 1150 720
 captured 950 580 200 140
 window_shown Mirvane || fail "the window did not stay shown"
+# 3. The viewer from the panel's menu, then closed as its title bar would.
+tray_choose Presse-papier
+wait_for 45 window_shown Presse-Papier || fail "Presse-papier did not show the clipboard's picture"
+js 'global.get_window_actors().map(a => a.meta_window).filter(w => w.get_title() === "Presse-Papier")
+    .forEach(w => w.delete(global.get_current_time()))' >/dev/null
+wait_for 45 window_gone Presse-Papier || fail "the clipboard viewer did not close"
 if [[ -n ${MIRVANE_SCREENSHOT:-} ]]; then
     at=$(js "$centre($tray)" | jq -r .) && click $at
     wait_for 45 eval '[[ $(js "$tray.menu.isOpen") == true ]]'
@@ -227,6 +245,6 @@ restart_mirvane
 kill -TERM "$mirvane_pid"
 ended_and_saved "the session's end"
 echo "PASS: GNOME Shell: window and tray icon only, 420x300 at first map and after hide/show and --toggle," \
-     "the status bar says there is no Ctrl+F5," \
+     "the status bar says there is no Ctrl+F5, the menu entry shows the hidden window, the viewer opens from the panel," \
      "the panel's menu hides and shows, three captures pixel-exact on the clipboard (tray with the window hidden," \
      "--capture, window shown), Quitter and the session's end save"

@@ -10,7 +10,8 @@
 #  2. The window keeps its size (its own: KWin's title bar comes on top) at
 #     the first map, after a hide/show from the tray and after --toggle.
 #  3. The item is in the tray with its title; a right click on its icon in
-#     the panel opens its menu, whose entries hide, show and capture.
+#     the panel opens its menu, whose entries hide, show, capture, show the
+#     clipboard's picture ("Presse-papier") and quit.
 #  4. Captures through KDE's screenshot portal put exactly the dragged pixels
 #     on the clipboard, for wl-paste: from the tray with the window hidden,
 #     from `mirvane --capture`, and with the window shown.
@@ -70,6 +71,11 @@ window_shown() { [[ -n $(window_line "$1") ]]; }
 window_gone() { [[ -z $(window_line "$1") ]]; }
 # window_size NAME: "OUTER_WxOUTER_H CLIENT_WxCLIENT_H"
 window_size() { window_line "$1" | awk '{ print $(NF-3) "x" $(NF-2), $(NF-1) "x" $NF }'; }
+
+# close_window TITLE: as its title bar's close button would.
+close_window() {
+    kwin_script "workspace.clientList().forEach(c => { if (c.caption == \"$1\") c.closeWindow(); });" >/dev/null
+}
 
 # KDE's portal back end started here, so that what it is asked is in its log.
 note "starting KDE's portal"
@@ -186,6 +192,11 @@ panel_choose "Capture d'écran"
 capture_drag 950 100 1150 240
 captured 950 100 200 140
 window_shown Mirvane || fail "the window did not stay shown"
+# 3. The viewer from the panel's menu, then closed.
+panel_choose Presse-papier
+wait_for 45 window_shown Presse-Papier || fail "Presse-papier did not show the clipboard's picture"
+close_window Presse-Papier
+wait_for 45 window_gone Presse-Papier || fail "the clipboard viewer did not close"
 
 # 5. Control+F5 typed on the keyboard (KWin's fake input): KWin hands the
 # bound key to Mirvane, which shows its hidden window.
@@ -223,6 +234,7 @@ wait_for 45 window_shown Mirvane || fail "Control+F5 (invoked) did not show the 
 kill -TERM "$mirvane_pid"
 ended_and_saved "the session's end"
 echo "PASS: Plasma (Wayland): window and tray item only, no shortcut dialog at either start, the same size at" \
-     "first map and after hide/show and --toggle, the menu hides and shows, three captures pixel-exact on the" \
+     "first map and after hide/show and --toggle, the panel's icon opens the menu that hides, shows and opens the" \
+     "viewer, three captures pixel-exact on the" \
      "clipboard, Control+F5 bound once through the portal with its French description, fired by kglobalaccel and typed," \
      "Quitter and the session's end save"

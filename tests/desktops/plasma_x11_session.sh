@@ -9,7 +9,8 @@
 #     same after a hide/show and at the next start (no creep over restarts).
 #  3. The item is in the tray with its title; a right click on its icon in
 #     the panel opens Mirvane's menu (on X11 Qt draws it, not the panel),
-#     whose entries hide, show, capture and quit.
+#     whose entries hide, show, capture, show the clipboard's picture
+#     ("Presse-papier") and quit.
 #  4. Two captures, from the tray menu with the window hidden and from
 #     `mirvane --capture` with it shown, put exactly the dragged pixels on
 #     the clipboard.
@@ -59,6 +60,10 @@ window_shown() { [[ -n $(window_line "$1") ]]; }
 window_gone() { [[ -z $(window_line "$1") ]]; }
 window_place() { window_line "$1" | awk '{ print $(NF-3), $(NF-2), $(NF-1) "x" $NF }'; }
 
+# close_window TITLE: as its title bar's close button would.
+close_window() {
+    kwin_script "workspace.clientList().forEach(c => { if (c.caption == \"$1\") c.closeWindow(); });" >/dev/null
+}
 # The tray icon where the panel shows it, "X Y W H": the panel's button of
 # the item's title. The task manager may show a button of that name too; the
 # system tray is the rightmost.
@@ -157,6 +162,11 @@ reference
 "$app/mirvane" --capture || fail "mirvane --capture failed"
 drag 60 600 310 720
 captured 60 600 250 120
+# 3. The viewer from the panel's menu, then closed.
+panel_choose Presse-papier
+wait_for 45 window_shown Presse-Papier || fail "Presse-papier did not show the clipboard's picture"
+close_window Presse-Papier
+wait_for 45 window_gone Presse-Papier || fail "the clipboard viewer did not close"
 
 note "quit and session end"
 panel_choose Quitter
@@ -172,6 +182,6 @@ ended_and_saved "the session's end"
 grep -q '^left=100' "$app/mirvane.ini" && grep -q '^width=520' "$app/mirvane.ini" \
     || fail "the stored placement crept at the session's end: $(tr '\n' ' ' <"$app/mirvane.ini")"
 echo "PASS: Plasma (X11): window and tray item only, at its stored place and size with KWin's frame at each map" \
-     "and start, the panel's icon opens the menu that hides and shows, Control+F5 shows the hidden window, two" \
+     "and start, the panel's icon opens the menu that hides, shows and opens the viewer, Control+F5 shows the hidden window, two" \
      "captures pixel-exact on the clipboard (tray menu with the window hidden, --capture with it shown)," \
      "Quitter and the session's end save without creep"
