@@ -249,12 +249,17 @@ TEST(ScreenCapture, ARefusedScreenshotIsReportedAndLeavesTheClipboardAlone)
     FakeDialogs dialogs;
     const Services services{nullptr, &dialogs, &screen};
     QGuiApplication::clipboard()->setText(u"avant"_qs);
-    QTimer::singleShot(0, [] {
+    // A timer of this test's own: no capture window runs an event loop, and a
+    // pending single shot would fire in whichever test runs one next.
+    QTimer watch;
+    watch.setSingleShot(true);
+    QObject::connect(&watch, &QTimer::timeout, [] {
         if (QWidget* window = QApplication::activeModalWidget()) {
             ADD_FAILURE() << "a capture window came up without a snapshot";
             window->close();
         }
     });
+    watch.start(0);
     EXPECT_FALSE(runScreenCapture(services, nullptr, std::chrono::milliseconds(0)));
     EXPECT_EQ(dialogs.messages, QStringList{screen.refusal});
     EXPECT_EQ(QGuiApplication::clipboard()->text(), u"avant"_qs);
