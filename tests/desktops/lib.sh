@@ -9,6 +9,17 @@
 
 skip() { echo "SKIP: $*"; exit 77; }
 
+# A failure while the desktop itself is gone (it crashed: under load GNOME
+# Shell 43 was seen to) is told apart: 75, and the session runs again.
+failure_status() {
+    if [[ -n ${desktop_pid:-} ]] && ! kill -0 "$desktop_pid" 2>/dev/null; then
+        echo "# the desktop itself ended during the test (its log is above)" >&2
+        echo 75
+    else
+        echo 1
+    fi
+}
+
 enter_desktop_session() {
     command -v dbus-daemon >/dev/null || skip "dbus-daemon is not installed"
     # Outside, the Wayland tests' way into a session: the scripts and programs
@@ -50,9 +61,9 @@ wait_long() { wait_for 120 "$@"; }
 note() { echo "# $*"; }
 
 # start_desktop NAME LOG CHECK CMD...: CMD (the compositor or shell) in the
-# background, its output in LOG, until CHECK succeeds. A CMD that ends first
-# cannot run on this machine and skips the test; one that never comes up
-# fails it.
+# background, its output in LOG, until CHECK succeeds; its pid is
+# $desktop_pid once it is up. A CMD that ends first cannot run on this
+# machine and skips the test; one that never comes up fails it.
 start_desktop() {
     local name=$1 log=$2 check=$3 pid
     shift 3
@@ -64,6 +75,7 @@ start_desktop() {
         kill -0 "$pid" 2>/dev/null || skip "$name cannot start here: $(tail -n 3 "$log" | tr '\n' ' ')"
         fail "$name did not come up in two minutes"
     fi
+    desktop_pid=$pid
 }
 
 # start_mirvane: the program copied into $app and started with a window

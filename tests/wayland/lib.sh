@@ -63,6 +63,19 @@ enter_session() {
     # folder): a fresh /tmp, and the staged files copied into it.
     local into_tmp='mount -t tmpfs -o mode=1777 tmpfs /tmp && mkdir /tmp/session && cp -a . /tmp/session/ && cd /tmp/session'
     cd "$session_stage" || exit 1
+    # A session whose desktop crashed (75) runs once more from scratch, as
+    # its user would log in again; a second crash fails.
+    local status
+    run_session; status=$?
+    if (( status == 75 )); then
+        echo "# the desktop crashed: the session runs once more from scratch"
+        run_session; status=$?
+    fi
+    exit $status
+}
+# run_session: the session of enter_session (its inner command and its
+# private /tmp), once.
+run_session() {
     if (( EUID == 0 )); then
         require runuser useradd
         id -u "$session_user" >/dev/null 2>&1 \
@@ -85,7 +98,6 @@ enter_session() {
     else
         "${inner[@]}"
     fi
-    exit $?
 }
 
 # begin_work: the session's work folder, emptied and its programs ended on
@@ -129,8 +141,11 @@ fail() {
     for f in "$work"/*.out "$work"/*.err "$work"/*.log; do
         [[ -s $f ]] && { echo "--- ${f##*/}"; tail -n 60 "$f"; }
     done
-    exit 1
+    exit "$(failure_status)"
 }
+# The status of a failure: 1, unless a test tells its desktop's own crash
+# apart (75, after which enter_session runs the session once more).
+declare -F failure_status >/dev/null || failure_status() { echo 1; }
 
 # Waits (up to 30 s: the machine may be busy with builds) until `cmd...`
 # succeeds.
