@@ -9,10 +9,11 @@
 
 skip() { echo "SKIP: $*"; exit 77; }
 
-# A failure while the desktop itself is gone (it crashed: under load GNOME
-# Shell 43 was seen to) is told apart: 75, and the session runs again.
+# A failure while the desktop itself is gone, or goes within seconds (it
+# crashed: under load GNOME Shell 43 was seen to, and a crashing shell takes
+# a while to end), is told apart: 75, and the session runs again.
 failure_status() {
-    if [[ -n ${desktop_pid:-} ]] && ! kill -0 "$desktop_pid" 2>/dev/null; then
+    if [[ -n ${desktop_pid:-} ]] && wait_for 10 eval '! kill -0 "$desktop_pid" 2>/dev/null'; then
         echo "# the desktop itself ended during the test (its log is above)" >&2
         echo 75
     else
