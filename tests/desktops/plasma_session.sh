@@ -95,8 +95,8 @@ tray_icon_place() {
     /usr/bin/python3 "$reader" places plasmashell "push button" Mirvane 2>/dev/null | grep -vx end | sort -n | tail -n 1
 }
 menu_up() { [[ -n $(kwin_script 'workspace.clientList().forEach(c => { if (c.popupWindow) print("menu"); });') ]]; }
-# type CODE...: each key (Linux input code) pressed and released.
-type() { local code; for code; do pointer key "$code" 1; pointer key "$code" 0; done; }
+# press_keys CODE...: each key (Linux input code) pressed and released.
+press_keys() { local code; for code; do pointer key "$code" 1; pointer key "$code" 0; done; }
 down=108 enter=28
 # panel_choose ENTRY: a right click on the tray icon opens the menu the
 # panel draws from Mirvane's; Down as many times as it takes, then Enter.
@@ -110,8 +110,8 @@ panel_choose() {
     pointer press right
     pointer release right
     wait_for 45 menu_up || fail "a right click on the tray icon at $x,$y opened no menu"
-    while (( steps-- > 0 )); do type $down; done
-    type $enter
+    while (( steps-- > 0 )); do press_keys $down; done
+    press_keys $enter
     wait_for 45 eval '! menu_up' || fail "the menu stayed open after choosing $1"
     pointer move 1279 0
 }
