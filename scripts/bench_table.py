@@ -12,8 +12,6 @@ import os
 import sys
 
 
-ALL = ("startup", "loupe_xzoom", "loupe_step", "capture_tick", "capture_overlay", "profile_load_save", "lnk_read")
-
 # The benchmark behind a row of the table, from the start of its first cell.
 ROW_SOURCES = (("start-up", "startup"), ("memory", "startup"), ("quit", "startup"), ("loupe step", "loupe_step"),
                ("loupe", "loupe_xzoom"), ("a Qt process", "loupe_xzoom"), ("INI", "profile_load_save"),
@@ -28,7 +26,7 @@ def source_of(line):
 
 def load(folder, name, fresh):
     path = os.path.join(folder, name + ".json")
-    if name not in fresh or not os.path.exists(path):
+    if (fresh and name not in fresh) or not os.path.exists(path):
         return {}
     with open(path) as f:
         data = json.load(f)
@@ -48,7 +46,7 @@ def spread(bench, counter, digits=2):
 
 def main():
     folder, readme = sys.argv[1], sys.argv[2]
-    fresh = set(sys.argv[3:]) or set(ALL)
+    fresh = set(sys.argv[3:])  # empty: every result there is
     startup = load(folder, "startup", fresh)
     loupe = load(folder, "loupe_xzoom", fresh)
     step = load(folder, "loupe_step", fresh)
@@ -123,12 +121,13 @@ def main():
     machine = os.environ.get("MIRVANE_BENCH_MACHINE", "")
     heading = "Median of the pairs, quartiles in brackets. " + machine
     produced = {source_of(r) for r in rows}
-    if produced != set(ALL):
+    old = text[begin:end].splitlines()
+    old_rows = [line for line in old if line.startswith("| ") and source_of(line)]
+    if any(source_of(line) not in produced for line in old_rows):
         # A part run again (or a benchmark that failed): the other
         # benchmarks' rows stay as they were, in their places.
-        old = text[begin:end].splitlines()
         merged, placed = [], set()
-        for line in (line for line in old if line.startswith("| ") and source_of(line)):
+        for line in old_rows:
             bench = source_of(line)
             if bench not in produced:
                 merged.append(line)
@@ -137,7 +136,7 @@ def main():
                 placed.add(bench)
         merged += [r for r in rows if source_of(r) not in placed]
         rows = merged
-        names = " ".join(b for b in ALL if b in produced)
+        names = " ".join(sorted(produced))
         heading = "%s Then the rows of `scripts/bench.sh %s` again. %s" % (old[1], names, machine)
     table = ["<!-- figures:begin -->",
              heading,

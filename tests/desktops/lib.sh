@@ -139,6 +139,19 @@ kwin_script() {
         --method org.kde.kwin.Scripting.unloadScript "$name" >/dev/null
 }
 
+# On Plasma (KWin and its panel):
+# close_window TITLE: as its title bar's close button would.
+close_window() {
+    kwin_script "workspace.clientList().forEach(c => { if (c.caption == \"$1\") c.closeWindow(); });" >/dev/null
+}
+# The tray icon where the panel shows it, "X Y W H": the panel's button of
+# the item's title, read through the accessibility bus ($reader is the test's
+# atspi_reader.py). The task manager may show a button of that name too; the
+# system tray is the rightmost.
+tray_icon_place() {
+    /usr/bin/python3 "$reader" places plasmashell "push button" Mirvane 2>/dev/null | grep -vx end | sort -n | tail -n 1
+}
+
 # wait_for_mirvane_item: as wait_for_item, for the item titled Mirvane among
 # all the desktop's own items; sets $item_service, $item_path and $menu_path.
 sni_items() {

@@ -21,7 +21,7 @@
 #     keyboard, it shows the hidden window.
 #  6. "Quitter" from the tray menu saves mirvane.ini; so does the session's
 #     end (SIGTERM).
-# Usage: plasma_session.sh PATH/TO/mirvane PATH/TO/kwin_pointer
+# Usage: plasma_session.sh PATH/TO/mirvane PATH/TO/kwin_pointer PATH/TO/atspi_reader.py
 set -u
 
 usage="usage: plasma_session.sh MIRVANE KWIN_POINTER ATSPI_READER"
@@ -72,11 +72,6 @@ window_gone() { [[ -z $(window_line "$1") ]]; }
 # window_size NAME: "OUTER_WxOUTER_H CLIENT_WxCLIENT_H"
 window_size() { window_line "$1" | awk '{ print $(NF-3) "x" $(NF-2), $(NF-1) "x" $NF }'; }
 
-# close_window TITLE: as its title bar's close button would.
-close_window() {
-    kwin_script "workspace.clientList().forEach(c => { if (c.caption == \"$1\") c.closeWindow(); });" >/dev/null
-}
-
 # KDE's portal back end started here, so that what it is asked is in its log.
 note "starting KDE's portal"
 /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde >"$work/portal-kde.log" 2>&1 &
@@ -88,12 +83,6 @@ accel() {
 }
 bound() { accel /kglobalaccel org.kde.KGlobalAccel.allComponents | grep -q "'/component/mirvane'"; }
 
-# The tray icon where the panel shows it, "X Y W H": the panel's button of
-# the item's title. The task manager may show a button of that name too; the
-# system tray is the rightmost.
-tray_icon_place() {
-    /usr/bin/python3 "$reader" places plasmashell "push button" Mirvane 2>/dev/null | grep -vx end | sort -n | tail -n 1
-}
 menu_up() { [[ -n $(kwin_script 'workspace.clientList().forEach(c => { if (c.popupWindow) print("menu"); });') ]]; }
 # press_keys CODE...: each key (Linux input code) pressed and released.
 press_keys() { local code; for code; do pointer key "$code" 1; pointer key "$code" 0; done; }
@@ -235,6 +224,5 @@ kill -TERM "$mirvane_pid"
 ended_and_saved "the session's end"
 echo "PASS: Plasma (Wayland): window and tray item only, no shortcut dialog at either start, the same size at" \
      "first map and after hide/show and --toggle, the panel's icon opens the menu that hides, shows and opens the" \
-     "viewer, three captures pixel-exact on the" \
-     "clipboard, Control+F5 bound once through the portal with its French description, fired by kglobalaccel and typed," \
-     "Quitter and the session's end save"
+     "viewer, three captures pixel-exact on the clipboard, Control+F5 bound once through the portal with its" \
+     "French description, fired by kglobalaccel and typed, Quitter and the session's end save"

@@ -60,16 +60,6 @@ window_shown() { [[ -n $(window_line "$1") ]]; }
 window_gone() { [[ -z $(window_line "$1") ]]; }
 window_place() { window_line "$1" | awk '{ print $(NF-3), $(NF-2), $(NF-1) "x" $NF }'; }
 
-# close_window TITLE: as its title bar's close button would.
-close_window() {
-    kwin_script "workspace.clientList().forEach(c => { if (c.caption == \"$1\") c.closeWindow(); });" >/dev/null
-}
-# The tray icon where the panel shows it, "X Y W H": the panel's button of
-# the item's title. The task manager may show a button of that name too; the
-# system tray is the rightmost.
-tray_icon_place() {
-    /usr/bin/python3 "$reader" places plasmashell "push button" Mirvane 2>/dev/null | grep -vx end | sort -n | tail -n 1
-}
 # On X11 Qt draws the tray menu itself: a window of Mirvane's that no
 # window manager handles (override-redirect), shown.
 menu_up() {
