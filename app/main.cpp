@@ -9,10 +9,12 @@
 #include "platform/kit/translations.h"
 #include "platform/session/autostart.h"
 #include "platform/session/instance_channel.h"
+#include "platform/session/locations.h"
 #include "platform/session/session_end.h"
 #include "platform/session/single_instance.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <cstdio>
@@ -52,7 +54,9 @@ int main(int argc, char** argv)
     QtShell shell;
     QtDialogs dialogs;
     QtTrayIcon tray;
-    const DesktopSession session = openDesktopSession();
+    // The desktop's permission to share the screen again is kept beside the settings.
+    const DesktopSession session =
+        openDesktopSession(QFileInfo(settingsPath()).absolutePath() + QStringLiteral("/mirvane-screencast.token"));
     TForm1 form({&shell, &dialogs, session.screen.get(), &tray, session.hotKey.get(), session.placement,
                 session.clipboardNeedsFocus});
     dialogs.setParentWidget(&form);

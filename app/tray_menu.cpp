@@ -47,11 +47,10 @@ void TForm1::createTrayMenu()
     addSeparator(PopupMenu1, "N3");
     Loupe1 = addItem(PopupMenu1, "Loupe1", QStringLiteral("Loupe"), QStringLiteral("Activer la loupe"),
                      [this] { Loupe1Click(); });
-    if (m_services.screen && !m_services.screen->livePicture()) {
-        // A Wayland session gives no program the live screen or the pointer.
+    // A desktop that cannot share its screen live leaves the loupe out, and says why.
+    if (const QString why = m_services.screen ? m_services.screen->liveUnavailable() : QString(); !why.isEmpty()) {
         Loupe1->setEnabled(false);
-        Loupe1->setStatusTip(QStringLiteral("La loupe n'est pas disponible dans une session Wayland : le bureau ne "
-                                            "donne ni l'image de l'écran en direct ni la position du pointeur"));
+        Loupe1->setStatusTip(why);
     }
     addSeparator(PopupMenu1, "N4");
 
@@ -244,5 +243,11 @@ void TForm1::Clipboard1Click()
 
 void TForm1::Loupe1Click()
 {
+    // Asked for from the command line where the menu leaves it out: the reason.
+    if (!Loupe1->isEnabled()) {
+        if (m_services.dialogs)
+            m_services.dialogs->error(Loupe1->statusTip());
+        return;
+    }
     showLoupe(this, m_services);
 }

@@ -215,18 +215,29 @@ void Tloupe::fitCaptions()
 
 Tloupe::~Tloupe()
 {
+    m_screen.endLive();
     if (LoupeInstance == this)
         LoupeInstance = nullptr;
 }
 
 void Tloupe::FormCreate()
 {
+    // Where the desktop shares its screen only on request, the share lasts
+    // as long as the loupe. Refused or stopped, the loupe closes and says why
+    // (after the share's own signal has returned).
+    m_screen.beginLive((1000 + kTimerInterval - 1) / kTimerInterval, [this](const QString& reason) {
+        QMetaObject::invokeMethod(this, [this, reason] {
+            close();
+            m_dialogs.error(reason);
+        }, Qt::QueuedConnection);
+    });
     Timer1->start();
 }
 
 void Tloupe::closeEvent(QCloseEvent* event)
 {
     // Freed once closed (WA_DeleteOnClose); the next "Loupe" makes a new one.
+    m_screen.endLive();
     if (LoupeInstance == this)
         LoupeInstance = nullptr;
     event->accept();
@@ -247,12 +258,19 @@ void Tloupe::Timer1Timer()
     // The cursor is read once: the picture and LastCursorPos tell the same
     // place. While it keeps moving, the monitors come with it.
     const Screen::Pointer pointer = m_screen.pointer(m_following);
+    if (!pointer.known)
+        return; // a shared screen not streaming yet
     const QPoint cursor = pointer.cursor;
     m_following = cursor != LastCursorPos;
     if (!m_following)
         return;
     const Monitors monitors = pointer.monitors();
-    if (cursorOverWindow(cursor, deviceRect(monitors, frameGeometry()))) {
+    // Where the desktop keeps our window's place to itself, the toolkit
+    // still knows whether the pointer is over it.
+    const bool overLoupe = m_screen.knowsWindowPlaces()
+                               ? cursorOverWindow(cursor, deviceRect(monitors, frameGeometry()))
+                               : underMouse();
+    if (overLoupe) {
         Animate1->show();
         Animate1->setActive(true);
         return;

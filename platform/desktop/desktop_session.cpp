@@ -15,11 +15,11 @@ void chooseNativePlatform()
         qputenv("QT_QPA_PLATFORM", "wayland;xcb");
 }
 
-DesktopSession openDesktopSession()
+DesktopSession openDesktopSession(const QString& castTokenFile)
 {
     DesktopSession session;
     if (QGuiApplication::platformName() == QLatin1String("wayland")) {
-        session.screen = std::make_unique<PortalScreen>();
+        session.screen = std::make_unique<PortalScreen>(castTokenFile);
         session.hotKey = std::make_unique<PortalHotKey>();
         session.placement = WindowPlacement::ByCompositor;
         session.clipboardNeedsFocus = true;

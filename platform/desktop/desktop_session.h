@@ -4,6 +4,7 @@
 #include "platform/desktop/screen.h"
 #include "platform/desktop/window_placement.h"
 
+#include <QString>
 #include <memory>
 
 // The services of the desktop session Mirvane runs in: X11's own, or, in a
@@ -20,5 +21,7 @@ struct DesktopSession {
 // unless the user chose a platform.
 void chooseNativePlatform();
 
-// The services for the platform the application object runs on.
-DesktopSession openDesktopSession();
+// The services for the platform the application object runs on. Where the
+// screen is shared on request, the desktop's permission to share it again
+// without asking is kept in `castTokenFile`.
+DesktopSession openDesktopSession(const QString& castTokenFile);

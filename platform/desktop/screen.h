@@ -48,6 +48,7 @@ public:
     struct Pointer {
         QPoint cursor;
         std::function<Monitors()> monitors;
+        bool known = true; // false while a shared screen has not told it yet
     };
     virtual Pointer pointer(bool aheadOfNeed) const
     {
@@ -61,9 +62,24 @@ public:
         (void)window;
         return nullptr;
     }
-    // Whether the screen can be read again and again with the pointer
-    // followed everywhere, as the loupe needs.
-    virtual bool livePicture() const { return true; }
+    // Why the screen cannot be followed live here, as the loupe needs (in
+    // French, for the user); empty where it can.
+    virtual QString liveUnavailable() const { return {}; }
+    // Where the desktop shares its screen only on request, the loupe asks
+    // for it while it is open: beginLive() starts the share (the desktop may
+    // ask the user first) at most `framesPerSecond` pictures a second, and
+    // endLive() ends it at once. `lost` gets the French reason when the share
+    // is refused or stops. Elsewhere the screen is always live: both do
+    // nothing.
+    virtual void beginLive(int framesPerSecond, std::function<void(const QString&)> lost)
+    {
+        (void)framesPerSecond;
+        (void)lost;
+    }
+    virtual void endLive() {}
+    // Whether our windows' places on the desktop are known (a Wayland
+    // desktop keeps them to itself).
+    virtual bool knowsWindowPlaces() const { return true; }
 
     // The primary monitor's device size.
     QSize size() const;

@@ -19,12 +19,12 @@ public:
         return refusal.isEmpty() ? Screen::grabScreen() : ScreenShot{{}, refusal};
     }
     QPoint cursorPos() const override { return cursor; }
-    bool livePicture() const override { return live; }
+    QString liveUnavailable() const override { return unavailable; }
 
     QImage picture;
     QPoint cursor;
     Monitors layout;
     QString refusal; // a whole-screen grab fails with this message
-    bool live = true;
+    QString unavailable; // why the loupe cannot follow the screen
     mutable int grabs = 0;
 };

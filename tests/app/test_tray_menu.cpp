@@ -2,6 +2,7 @@
 #include "platform/kit/custom_colors.h"
 
 #include "dialogs/about.h"
+#include "tools/lens.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -158,13 +159,16 @@ TEST_F(FormTest, WhereCtrlF5IsNotBoundTheStatusBarSaysWhy)
 
 TEST_F(FormTest, WithoutALiveScreenTheLoupeIsDisabledWithItsReason)
 {
-    screen.live = false;
+    screen.unavailable = u"La loupe n'est pas disponible : le bureau partage l'écran sans la position du pointeur"_qs;
     TForm1& f = start();
     f.PopupMenu1Popup();
     EXPECT_FALSE(f.Loupe1->isEnabled());
-    EXPECT_EQ(f.Loupe1->statusTip(), u"La loupe n'est pas disponible dans une session Wayland : le bureau ne donne "
-                                     u"ni l'image de l'écran en direct ni la position du pointeur"_qs);
+    EXPECT_EQ(f.Loupe1->statusTip(), screen.unavailable);
     EXPECT_TRUE(f.InstantScreenShot1->isEnabled()) << "one picture at a time is still possible";
+    // Asked for from the command line, it says why and opens nothing.
+    f.Loupe1Click();
+    EXPECT_EQ(dialogs.errors, QStringList{screen.unavailable});
+    EXPECT_EQ(LoupeInstance, nullptr);
 }
 
 TEST_F(FormTest, TakenHotKeyIsSilent)

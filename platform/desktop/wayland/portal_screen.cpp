@@ -1,7 +1,9 @@
 #include "platform/desktop/wayland/portal_screen.h"
 
 #include "platform/desktop/qt_screen.h"
+#include "platform/desktop/wayland/cast_frame.h"
 #include "platform/desktop/wayland/portal_request.h"
+#include "platform/desktop/wayland/portal_screen_cast.h"
 
 #include <QCursor>
 #include <QDBusMessage>
@@ -17,6 +19,10 @@ constexpr std::chrono::seconds kPortalTimeout{30};
 
 } // namespace
 
+PortalScreen::PortalScreen(QString castTokenFile) : m_castTokenFile(std::move(castTokenFile)) {}
+
+PortalScreen::~PortalScreen() = default;
+
 Monitors PortalScreen::monitors() const
 {
     return qtMonitors();
@@ -24,8 +30,17 @@ Monitors PortalScreen::monitors() const
 
 QImage PortalScreen::grab(const QRect& area) const
 {
-    const Monitors all = monitors();
-    return copyDesktopArea(grabScreen().picture, area, all);
+    return grabOn(monitors(), area);
+}
+
+QImage PortalScreen::grabOn(const Monitors& monitors, const QRect& area) const
+{
+    // Live, the newest frame of the shared monitor; else a screenshot.
+    if (m_casting) {
+        const QImage frame = m_cast->stream()->newest().picture;
+        return frameArea(frame, castMonitorRect(monitors), area);
+    }
+    return copyDesktopArea(grabScreen().picture, area, monitors);
 }
 
 ScreenShot PortalScreen::grabScreen() const
@@ -56,5 +71,52 @@ ScreenShot PortalScreen::grabScreen() const
 
 QPoint PortalScreen::cursorPos() const
 {
-    return qtCursorPos(monitors());
+    return pointer(false).cursor;
+}
+
+Screen::Pointer PortalScreen::pointer(bool aheadOfNeed) const
+{
+    (void)aheadOfNeed;
+    const Monitors all = monitors();
+    auto knownMonitors = [all] { return all; };
+    // Without a share, the pointer is known only over our own windows.
+    if (!m_casting)
+        return {qtCursorPos(all), knownMonitors};
+    const PipeWireStream::Frame frame = m_cast->stream()->newest();
+    const QRect monitor = castMonitorRect(all);
+    if (!frame.cursor || frame.picture.isNull() || monitor.isEmpty())
+        return {{}, knownMonitors, false};
+    return {frameToDevice(*frame.cursor, frame.picture.size(), monitor), knownMonitors};
+}
+
+QString PortalScreen::liveUnavailable() const
+{
+    if (!m_liveUnavailable)
+        m_liveUnavailable = PortalScreenCast::unavailableReason();
+    return *m_liveUnavailable;
+}
+
+void PortalScreen::beginLive(int framesPerSecond, std::function<void(const QString&)> lost)
+{
+    endLive();
+    m_cast = std::make_unique<PortalScreenCast>(m_castTokenFile);
+    QObject::connect(m_cast.get(), &PortalScreenCast::started, m_cast.get(), [this] { m_casting = true; });
+    QObject::connect(m_cast.get(), &PortalScreenCast::failed, m_cast.get(), [this, lost](const QString& message) {
+        m_casting = false;
+        if (lost)
+            lost(message);
+    });
+    m_cast->start(framesPerSecond);
+}
+
+void PortalScreen::endLive()
+{
+    m_casting = false;
+    m_cast.reset();
+}
+
+QRect PortalScreen::castMonitorRect(const Monitors& monitors) const
+{
+    const Monitor* monitor = m_cast ? castMonitor(monitors, m_cast->position()) : nullptr;
+    return monitor ? monitor->device : QRect();
 }

@@ -2,15 +2,40 @@
 
 #include "platform/desktop/screen.h"
 
+#include <QString>
+#include <memory>
+#include <optional>
+
+class PortalScreenCast;
+
 // The screen of a Wayland session, where a program may not read it: one
 // picture of it at a time through the desktop's screenshot portal, asked
-// without a dialog. The pointer is known only over our own windows, so the
-// screen cannot be followed live.
+// without a dialog. Live, while the loupe asks for it, one monitor is shared
+// through the screen cast portal, the pointer's place coming with each
+// frame; the permission is kept in `castTokenFile`.
 class PortalScreen final : public Screen {
 public:
+    explicit PortalScreen(QString castTokenFile);
+    ~PortalScreen() override;
+
     Monitors monitors() const override;
     QImage grab(const QRect& area) const override;
+    QImage grabOn(const Monitors& monitors, const QRect& area) const override;
     ScreenShot grabScreen() const override;
     QPoint cursorPos() const override;
-    bool livePicture() const override { return false; }
+    Pointer pointer(bool aheadOfNeed) const override;
+    QString liveUnavailable() const override;
+    void beginLive(int framesPerSecond, std::function<void(const QString&)> lost) override;
+    void endLive() override;
+    bool knowsWindowPlaces() const override { return false; }
+
+private:
+    // The shared monitor's device rectangle among `monitors`; empty when the
+    // share shows none of them.
+    QRect castMonitorRect(const Monitors& monitors) const;
+
+    QString m_castTokenFile;
+    mutable std::optional<QString> m_liveUnavailable; // asked of the portal once
+    std::unique_ptr<PortalScreenCast> m_cast;
+    bool m_casting = false; // started, frames may come
 };

@@ -1,0 +1,225 @@
+#include "platform/desktop/wayland/portal_screen_cast.h"
+
+#include "platform/desktop/wayland/portal_request.h"
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusUnixFileDescriptor>
+#include <QFile>
+#include <QSaveFile>
+#include <QUuid>
+#include <fcntl.h>
+
+namespace {
+
+const QString kCastInterface = QStringLiteral("org.freedesktop.portal.ScreenCast");
+
+// The portal's values: a monitor (source type), the cursor sent as metadata
+// (cursor mode), the permission kept until revoked (persist mode).
+constexpr uint kMonitorSource = 1;
+constexpr uint kCursorMetadata = 4;
+constexpr uint kPersistUntilRevoked = 2;
+
+QDBusMessage castCall(const QString& method)
+{
+    return QDBusMessage::createMethodCall(kPortalService, kPortalPath, kCastInterface, method);
+}
+
+QVariantMap castProperties()
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
+                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                       QStringLiteral("GetAll"));
+    call << kCastInterface;
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
+        return {};
+    return qdbus_cast<QVariantMap>(reply.arguments().constFirst());
+}
+
+QString readToken(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray token = file.read(4096).trimmed();
+    // A token is printable text; anything else is a damaged file, asked anew.
+    for (const char c : token)
+        if (c < 0x21 || c > 0x7e)
+            return {};
+    return QString::fromLatin1(token);
+}
+
+// The token is a permission: only its owner reads it.
+void writeToken(const QString& path, const QString& token)
+{
+    if (token.isEmpty() || token == readToken(path))
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return; // an unwritable folder: the desktop asks again next time
+    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    file.write(token.toLatin1() + '\n');
+    file.commit();
+}
+
+// The streams of Start's answer: a(ua{sv}), the node and its properties.
+struct CastStream {
+    unsigned node = 0;
+    QPoint position;
+};
+
+std::vector<CastStream> castStreams(const QVariant& value)
+{
+    std::vector<CastStream> streams;
+    if (!value.canConvert<QDBusArgument>())
+        return streams;
+    const QDBusArgument argument = value.value<QDBusArgument>();
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        CastStream stream;
+        QVariantMap properties;
+        argument.beginStructure();
+        argument >> stream.node >> properties;
+        argument.endStructure();
+        const QVariant position = properties.value(QStringLiteral("position"));
+        if (position.canConvert<QDBusArgument>()) {
+            const QDBusArgument pair = position.value<QDBusArgument>();
+            int x = 0, y = 0;
+            pair.beginStructure();
+            pair >> x >> y;
+            pair.endStructure();
+            stream.position = QPoint(x, y);
+        }
+        streams.push_back(stream);
+    }
+    argument.endArray();
+    return streams;
+}
+
+} // namespace
+
+QString PortalScreenCast::unavailableReason()
+{
+    const QVariantMap properties = castProperties();
+    if (!(properties.value(QStringLiteral("AvailableSourceTypes")).toUInt() & kMonitorSource))
+        return QStringLiteral("La loupe n'est pas disponible : le bureau n'offre pas le partage de l'écran");
+    if (!(properties.value(QStringLiteral("AvailableCursorModes")).toUInt() & kCursorMetadata))
+        return QStringLiteral("La loupe n'est pas disponible : le bureau partage l'écran sans la position du "
+                              "pointeur");
+    return {};
+}
+
+PortalScreenCast::PortalScreenCast(QString tokenFile, QObject* parent)
+    : QObject(parent), m_tokenFile(std::move(tokenFile))
+{
+}
+
+PortalScreenCast::~PortalScreenCast()
+{
+    m_stream.reset();
+    closeSession();
+}
+
+void PortalScreenCast::start(int framesPerSecond)
+{
+    m_framesPerSecond = framesPerSecond;
+    m_version = castProperties().value(QStringLiteral("version")).toUInt();
+    createSession();
+}
+
+void PortalScreenCast::createSession()
+{
+    QDBusMessage call = castCall(QStringLiteral("CreateSession"));
+    call << QVariantMap{{QStringLiteral("session_handle_token"),
+                         QStringLiteral("mirvane") + QUuid::createUuid().toString(QUuid::Id128)}};
+    sendPortalRequest(call, this, [this](const PortalResponse& response) {
+        if (!response.ok())
+            return fail(QString());
+        m_session = response.results.value(QStringLiteral("session_handle")).toString();
+        if (m_session.isEmpty())
+            return fail(QString());
+        selectSources();
+    });
+}
+
+void PortalScreenCast::selectSources()
+{
+    QVariantMap options{{QStringLiteral("types"), kMonitorSource},
+                        {QStringLiteral("multiple"), false},
+                        {QStringLiteral("cursor_mode"), kCursorMetadata}};
+    // Keeping the permission came with the portal's version 4.
+    if (m_version >= 4) {
+        options.insert(QStringLiteral("persist_mode"), kPersistUntilRevoked);
+        if (const QString token = readToken(m_tokenFile); !token.isEmpty())
+            options.insert(QStringLiteral("restore_token"), token);
+    }
+    QDBusMessage call = castCall(QStringLiteral("SelectSources"));
+    call << QVariant::fromValue(QDBusObjectPath(m_session)) << options;
+    sendPortalRequest(call, this, [this](const PortalResponse& response) {
+        if (!response.ok())
+            return fail(response.code == 1 ? QStringLiteral("Le partage de l'écran a été refusé.") : QString());
+        startCast();
+    });
+}
+
+void PortalScreenCast::startCast()
+{
+    QDBusMessage call = castCall(QStringLiteral("Start"));
+    call << QVariant::fromValue(QDBusObjectPath(m_session)) << QString() << QVariantMap();
+    sendPortalRequest(call, this, [this](const PortalResponse& response) {
+        if (response.error.isEmpty() && response.code == 1)
+            return fail(QStringLiteral("Le partage de l'écran a été refusé."));
+        if (!response.ok())
+            return fail(QString());
+        const std::vector<CastStream> streams = castStreams(response.results.value(QStringLiteral("streams")));
+        if (streams.empty())
+            return fail(QStringLiteral("Le partage de l'écran a été refusé."));
+        writeToken(m_tokenFile, response.results.value(QStringLiteral("restore_token")).toString());
+        m_position = streams.front().position;
+        openStream(streams.front().node);
+    });
+}
+
+void PortalScreenCast::openStream(unsigned node)
+{
+    QDBusMessage call = castCall(QStringLiteral("OpenPipeWireRemote"));
+    call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariantMap();
+    auto* pending = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this, node](QDBusPendingCallWatcher* self) {
+        self->deleteLater();
+        QDBusPendingReply<QDBusUnixFileDescriptor> reply = *self;
+        if (reply.isError() || !reply.value().isValid())
+            return fail(QString());
+        // Our own copy: the reply closes its descriptor when it goes.
+        const int fd = fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 3);
+        auto stream = std::make_unique<PipeWireStream>();
+        if (fd < 0 || !stream->open(fd, node, m_framesPerSecond))
+            return fail(QStringLiteral("Le partage de l'écran a échoué : %1.").arg(stream->error()));
+        connect(stream.get(), &PipeWireStream::lost, this,
+                [this] { fail(QStringLiteral("Le partage de l'écran s'est arrêté.")); });
+        m_stream = std::move(stream);
+        emit started();
+    });
+}
+
+void PortalScreenCast::fail(const QString& message)
+{
+    m_stream.reset();
+    closeSession();
+    emit failed(message.isEmpty() ? QStringLiteral("Le partage de l'écran a échoué.") : message);
+}
+
+void PortalScreenCast::closeSession()
+{
+    if (m_session.isEmpty())
+        return;
+    QDBusConnection::sessionBus().call(
+        QDBusMessage::createMethodCall(kPortalService, m_session, QStringLiteral("org.freedesktop.portal.Session"),
+                                       QStringLiteral("Close")),
+        QDBus::NoBlock);
+    m_session.clear();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/desktop/wayland/pipewire_stream.h"
+
+#include <QObject>
+#include <QPoint>
+#include <QString>
+#include <memory>
+
+// One monitor of the desktop shared with Mirvane through the screen cast
+// portal, the cursor's place sent beside each frame. The desktop asks the
+// user the first time; the permission is kept (a restore token in
+// `tokenFile`) so that later shares need no dialog until it is taken back.
+// Destroyed, the share ends at once.
+class PortalScreenCast final : public QObject {
+    Q_OBJECT
+public:
+    // Empty when the desktop can share a monitor with the cursor's place,
+    // else the French sentence that says why not.
+    static QString unavailableReason();
+
+    explicit PortalScreenCast(QString tokenFile, QObject* parent = nullptr);
+    ~PortalScreenCast() override;
+
+    // Asks for the share, then streams at most `framesPerSecond` frames a
+    // second: started() or failed() follows.
+    void start(int framesPerSecond);
+    // Null until started.
+    const PipeWireStream* stream() const { return m_stream.get(); }
+    // The shared monitor's logical top-left, as the desktop tells it.
+    QPoint position() const { return m_position; }
+
+signals:
+    void started();
+    // The share was refused, failed or ended: the French sentence for the user.
+    void failed(const QString& message);
+
+private:
+    void createSession();
+    void selectSources();
+    void startCast();
+    void openStream(unsigned node);
+    void fail(const QString& message);
+    void closeSession();
+
+    QString m_tokenFile;
+    QString m_session; // the portal's session object, once created
+    int m_framesPerSecond = 1;
+    unsigned m_version = 0;
+    QPoint m_position;
+    std::unique_ptr<PipeWireStream> m_stream;
+};

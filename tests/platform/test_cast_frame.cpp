@@ -1,0 +1,107 @@
+#include "platform/desktop/wayland/cast_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A 2x2 frame in `order`, rows padded to 12 bytes with 0xee. Its pixels are
+// (10,20,30) (40,50,60) / (70,80,90) (100,110,120); the meaningless byte
+// holds 0x33, as a producer may leave it.
+std::vector<std::uint8_t> frameBytes(const char* order)
+{
+    const int rgb[4][3] = {{10, 20, 30}, {40, 50, 60}, {70, 80, 90}, {100, 110, 120}};
+    std::vector<std::uint8_t> bytes(24, 0xee);
+    for (int i = 0; i < 4; ++i) {
+        std::uint8_t* pixel = bytes.data() + (i / 2) * 12 + (i % 2) * 4;
+        for (int k = 0; k < 4; ++k) {
+            switch (order[k]) {
+            case 'R': pixel[k] = rgb[i][0]; break;
+            case 'G': pixel[k] = rgb[i][1]; break;
+            case 'B': pixel[k] = rgb[i][2]; break;
+            default: pixel[k] = 0x33; break;
+            }
+        }
+    }
+    return bytes;
+}
+
+} // namespace
+
+TEST(CastFrame, EveryByteOrderGivesTheSameOpaquePicture)
+{
+    const struct {
+        FramePixels order;
+        const char* bytes;
+    } rows[] = {{FramePixels::BGRx, "BGRx"}, {FramePixels::BGRA, "BGRA"}, {FramePixels::RGBx, "RGBx"},
+                {FramePixels::RGBA, "RGBA"}, {FramePixels::xRGB, "xRGB"}, {FramePixels::ARGB, "ARGB"},
+                {FramePixels::xBGR, "xBGR"}, {FramePixels::ABGR, "ABGR"}};
+    for (const auto& row : rows) {
+        const std::vector<std::uint8_t> bytes = frameBytes(row.bytes);
+        const QImage picture = frameToImage(bytes.data(), bytes.size(), QSize(2, 2), 12, row.order);
+        ASSERT_EQ(picture.size(), QSize(2, 2)) << row.bytes;
+        EXPECT_EQ(picture.pixel(0, 0), qRgb(10, 20, 30)) << row.bytes;
+        EXPECT_EQ(picture.pixel(1, 0), qRgb(40, 50, 60)) << row.bytes;
+        EXPECT_EQ(picture.pixel(0, 1), qRgb(70, 80, 90)) << row.bytes;
+        EXPECT_EQ(picture.pixel(1, 1), qRgb(100, 110, 120)) << row.bytes << ": the row padding is skipped";
+    }
+}
+
+TEST(CastFrame, DataThatDoesNotHoldTheFrameGivesNoPicture)
+{
+    const std::vector<std::uint8_t> bytes = frameBytes("BGRx");
+    // The last row needs only its pixels, not its padding.
+    EXPECT_FALSE(frameToImage(bytes.data(), 20, QSize(2, 2), 12, FramePixels::BGRx).isNull());
+    EXPECT_TRUE(frameToImage(bytes.data(), 19, QSize(2, 2), 12, FramePixels::BGRx).isNull()) << "too short";
+    EXPECT_TRUE(frameToImage(bytes.data(), bytes.size(), QSize(2, 2), 4, FramePixels::BGRx).isNull())
+        << "rows narrower than the frame";
+    EXPECT_TRUE(frameToImage(bytes.data(), bytes.size(), QSize(0, 2), 12, FramePixels::BGRx).isNull());
+    EXPECT_TRUE(frameToImage(nullptr, 0, QSize(2, 2), 12, FramePixels::BGRx).isNull());
+}
+
+TEST(CastFrame, TheStreamShowsTheMonitorAtItsPosition)
+{
+    const Monitors two = {monitorFromDevice(QStringLiteral("left"), QRect(0, 0, 1280, 800), 1, true),
+                          monitorFromDevice(QStringLiteral("right"), QRect(1280, 0, 3840, 2160), 2)};
+    ASSERT_NE(castMonitor(two, QPoint(1280, 0)), nullptr);
+    EXPECT_EQ(castMonitor(two, QPoint(1280, 0))->name, u"right"_qs);
+    EXPECT_EQ(castMonitor(two, QPoint(0, 0))->name, u"left"_qs);
+    EXPECT_EQ(castMonitor(two, QPoint(5, 5)), nullptr) << "two monitors, neither at the stream's place";
+    const Monitors one(two.begin(), two.begin() + 1);
+    EXPECT_EQ(castMonitor(one, QPoint(5, 5)), &one.front()) << "a desktop that tells no position";
+    EXPECT_EQ(castMonitor({}, QPoint()), nullptr);
+}
+
+TEST(CastFrame, TheCursorMapsOntoTheMonitorsDevicePixels)
+{
+    const QRect monitor(1280, 0, 3840, 2160);
+    EXPECT_EQ(frameToDevice(QPoint(0, 0), QSize(3840, 2160), monitor), QPoint(1280, 0));
+    EXPECT_EQ(frameToDevice(QPoint(3839, 2159), QSize(3840, 2160), monitor), QPoint(5119, 2159));
+    // A frame at half the monitor's size: each frame pixel covers two.
+    EXPECT_EQ(frameToDevice(QPoint(100, 50), QSize(1920, 1080), monitor), QPoint(1480, 100));
+}
+
+TEST(CastFrame, AnAreaIsCutFromTheFrameAndIsBlackOffTheMonitor)
+{
+    QImage frame(4, 3, QImage::Format_RGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            frame.setPixel(x, y, qRgb(x, y, 200));
+    const QRect monitor(100, 50, 4, 3);
+    const QImage inside = frameArea(frame, monitor, QRect(101, 51, 2, 2));
+    ASSERT_EQ(inside.size(), QSize(2, 2));
+    EXPECT_EQ(inside.pixel(0, 0), qRgb(1, 1, 200));
+    EXPECT_EQ(inside.pixel(1, 1), qRgb(2, 2, 200));
+    // Over the bottom-right edge: what is off the monitor is black.
+    const QImage edge = frameArea(frame, monitor, QRect(102, 51, 3, 3));
+    EXPECT_EQ(edge.pixel(0, 0), qRgb(2, 1, 200));
+    EXPECT_EQ(edge.pixel(1, 1), qRgb(3, 2, 200));
+    EXPECT_EQ(edge.pixel(2, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(edge.pixel(0, 2), qRgb(0, 0, 0));
+    // A frame of half the monitor's size is scaled onto it.
+    const QImage half = frameArea(frame, QRect(0, 0, 8, 6), QRect(2, 2, 2, 2));
+    EXPECT_EQ(half.pixel(0, 0), qRgb(1, 1, 200));
+    EXPECT_EQ(half.pixel(1, 1), qRgb(1, 1, 200));
+    EXPECT_TRUE(frameArea(QImage(), monitor, QRect(0, 0, 2, 2)).pixel(1, 1) == qRgb(0, 0, 0)) << "no frame yet";
+}
