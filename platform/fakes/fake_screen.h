@@ -20,11 +20,39 @@ public:
     }
     QPoint cursorPos() const override { return cursor; }
     QString liveUnavailable() const override { return unavailable; }
+    Pointer pointer(bool aheadOfNeed) const override
+    {
+        Pointer at = Screen::pointer(aheadOfNeed);
+        at.known = cursorKnown;
+        return at;
+    }
+    void beginLive(int framesPerSecond, std::function<void(const QString&)> lostShare) override
+    {
+        liveRate = framesPerSecond;
+        lost = std::move(lostShare);
+        ++shares;
+    }
+    void endLive() override
+    {
+        if (lost) {
+            lost = nullptr;
+            ++sharesEnded;
+        }
+    }
+    bool knowsWindowPlaces() const override { return placesKnown; }
 
     QImage picture;
     QPoint cursor;
     Monitors layout;
     QString refusal; // a whole-screen grab fails with this message
     QString unavailable; // why the loupe cannot follow the screen
+    // A screen shared on request: the share asked for, its rate and the
+    // call that tells it stopped, until it is ended.
+    int shares = 0;
+    int sharesEnded = 0;
+    int liveRate = 0;
+    std::function<void(const QString&)> lost;
+    bool cursorKnown = true; // false: the share has not told the cursor yet
+    bool placesKnown = true;
     mutable int grabs = 0;
 };

@@ -521,3 +521,50 @@ TEST(FindFileAnimationTest, EightDistinctFramesOverAndOver)
 }
 
 } // namespace
+
+// A desktop that shares its screen on request: the share lasts as long as
+// the loupe; until it tells the cursor nothing is drawn; our window's place
+// is not known, so "over the loupe" is the toolkit's; a share that stops
+// closes the loupe with its reason.
+TEST(LoupeInstanceTest, ASharedScreenLastsAsLongAsTheLoupe)
+{
+    FakeScreen screen(coordinateScreen(640, 480));
+    screen.placesKnown = false;
+    screen.cursorKnown = false;
+    FakeDialogs dialogs;
+    Services services;
+    services.screen = &screen;
+    services.dialogs = &dialogs;
+    QWidget owner;
+    LastCursorPos = QPoint(-1, -1);
+
+    showLoupe(&owner, services);
+    QPointer<Tloupe> loupe = LoupeInstance;
+    ASSERT_TRUE(loupe);
+    EXPECT_EQ(screen.shares, 1);
+    EXPECT_EQ(screen.liveRate, 7) << "enough pictures for a step every 150 ms";
+    loupe->move(0, 0); // its own place would cover the cursor, were it known
+    screen.cursor = QPoint(50, 60);
+    loupe->Timer1Timer();
+    EXPECT_TRUE(loupe->Image1->Picture().isNull()) << "no cursor told yet";
+    EXPECT_EQ(LastCursorPos, QPoint(-1, -1));
+    screen.cursorKnown = true;
+    loupe->Timer1Timer();
+    EXPECT_EQ(LastCursorPos, QPoint(50, 60));
+    EXPECT_TRUE(loupe->Animate1->isHidden());
+
+    loupe->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(screen.sharesEnded, 1) << "closing the loupe ends the share";
+
+    showLoupe(&owner, services);
+    loupe = LoupeInstance;
+    ASSERT_TRUE(loupe);
+    ASSERT_TRUE(screen.lost);
+    screen.lost(u"Le partage de l'écran a été refusé."_qs);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(loupe.isNull());
+    EXPECT_EQ(dialogs.errors, QStringList{u"Le partage de l'écran a été refusé."_qs});
+    EXPECT_EQ(LoupeInstance, nullptr);
+}
