@@ -14,7 +14,7 @@ packages=(
   xdg-desktop-portal-wlr xdg-desktop-portal-gtk grim wl-clipboard jq
   at-spi2-core python3-pyatspi
   gnome-shell gnome-shell-extension-appindicator xdg-desktop-portal-gnome python3-gi
-  kwin-wayland kwin-x11 plasma-workspace plasma-desktop qtwayland5 xdg-desktop-portal-kde
+  kwin-wayland kwin-x11 plasma-workspace plasma-desktop qtwayland5 xdg-desktop-portal-kde qml-module-org-kde-pipewire
 )
 if [ "${1:-}" = "--run-only" ]; then
   packages=(g++ cmake ninja-build pkg-config qt6-base-dev libpipewire-0.3-dev libjpeg-dev libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev fonts-liberation

@@ -18,19 +18,25 @@
 #     the hidden window back.
 #  6. "Quitter" from the tray menu saves mirvane.ini; so does the session's
 #     end (SIGTERM).
+#  7. The loupe, through GNOME's screen sharing (PipeWire): the share dialog
+#     answered once, the view checked pixel by pixel at zoom 1 and 3, at two
+#     pointer places and at the monitor's edge; closing the loupe ends the
+#     share; a second loupe opens without a dialog; a cancelled dialog gives
+#     a French message and no loupe.
 # The screen shows a picture whose pixels give their own coordinates. The
 # first capture's consent is given beforehand in the permission store, as
 # the user's "Allow" would.
-# Usage: gnome_session.sh PATH/TO/mirvane PATH/TO/atspi_reader.py PATH/TO/mirvane.desktop
+# Usage: gnome_session.sh PATH/TO/mirvane PATH/TO/atspi_reader.py PATH/TO/mirvane.desktop PATH/TO/coord_check
 set -u
 
-usage="usage: gnome_session.sh MIRVANE ATSPI_READER DESKTOP_ENTRY"
+usage="usage: gnome_session.sh MIRVANE ATSPI_READER DESKTOP_ENTRY COORD_CHECK"
 program=$(readlink -f "${1:?$usage}")
 reader=$(readlink -f "${2:?$usage}")
 entry=$(readlink -f "${3:?$usage}")
+coord_check=$(readlink -f "${4:?$usage}")
 here=$(dirname "$(readlink -f "$0")")
 source "$here/lib.sh"
-session_tools=(gnome-shell gsettings gdbus /usr/bin/python3 wl-paste convert compare identify perl jq
+session_tools=(gnome-shell gsettings gdbus /usr/bin/python3 wl-paste convert compare identify perl jq pipewire wireplumber
                /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome)
 [[ -d /usr/share/gnome-shell/extensions/ubuntu-appindicators@ubuntu.com ]] \
     || skip "the AppIndicator extension (gnome-shell-extension-appindicator) is not installed"
@@ -69,6 +75,14 @@ for setting in "${settings[@]}"; do
     read -r schema key value <<<"$setting"
     gsettings set "$schema" "$key" "$value" || fail "could not set $schema $key"
 done
+
+# PipeWire carries the shared screen, and its session manager links the
+# loupe's stream to it.
+pipewire >"$work/pipewire.log" 2>&1 &
+bg_pids+=($!)
+wait_long test -S "$XDG_RUNTIME_DIR/pipewire-0" || fail "PipeWire did not start"
+wireplumber >"$work/wireplumber.log" 2>&1 &
+bg_pids+=($!)
 
 shell_up() { [[ -S $XDG_RUNTIME_DIR/wayland-0 ]] && bus_has org.gnome.Shell && bus_has org.gnome.Mutter.RemoteDesktop; }
 start_desktop "GNOME Shell" "$work/shell.log" shell_up \
@@ -234,6 +248,88 @@ if [[ -n ${MIRVANE_SCREENSHOT:-} ]]; then
     js "$tray.menu.close()" >/dev/null
 fi
 
+note "loupe"
+# 7. The loupe follows the pointer through GNOME's screen sharing.
+shares() {
+    gdbus introspect --session --dest org.gnome.Mutter.ScreenCast --object-path /org/gnome/Mutter/ScreenCast \
+        --recurse | grep -c 'node /org/gnome/Mutter/ScreenCast/Session/'
+}
+share_dialog() { /usr/bin/python3 "$here/share_dialog.py" "$@" 2>&1; }
+shell_screenshot() {
+    gdbus call --session --dest org.gnome.Shell.Screenshot --object-path /org/gnome/Shell/Screenshot \
+        --method org.gnome.Shell.Screenshot.Screenshot false false "$1" >/dev/null
+}
+# loupe_shown: once the loupe is up and the share runs; the view's top-left
+# on the screen is then view_x, view_y (Qt draws the frame there: a 30-pixel
+# title bar, 3 pixels on the other sides).
+loupe_shown() {
+    wait_for 45 window_shown Loupe || fail "the loupe did not open"
+    wait_for 45 eval '[[ $(shares) == 1 ]]' || fail "the loupe shares no screen"
+    read -r loupe_x loupe_y _ < <(window_line Loupe | awk '{ print $(NF-3), $(NF-2) }')
+    view_x=$((loupe_x + 3 + 8)) view_y=$((loupe_y + 30 + 8))
+}
+close_loupe() {
+    js 'global.get_window_actors().map(a => a.meta_window).filter(w => w.get_title() === "Loupe")
+        .forEach(w => w.delete(global.get_current_time()))' >/dev/null
+    wait_for 45 window_gone Loupe || fail "the loupe did not close"
+    wait_for 10 eval '[[ $(shares) == 0 ]]' || fail "the share outlived the loupe"
+}
+# check_loupe X Y ZOOM: with the pointer at X,Y the view shows, ZOOM times
+# enlarged, the square whose top-left is the pointer, kept on the monitor:
+# every pixel of the view checked on the screen.
+check_loupe() {
+    local x=$1 y=$2 side=$((200 / $3)) sx sy
+    sx=$(( x < 1280 - side ? x : 1280 - side )) sy=$(( y < 800 - side ? y : 800 - side ))
+    for _ in $(seq 20); do
+        # The loupe draws at a step that finds the pointer moved.
+        drive move $((x - 1)) "$y"
+        drive move "$x" "$y"
+        sleep 0.5
+        shell_screenshot "$work/screen.png" \
+            && convert "$work/screen.png" -crop "200x200+$view_x+$view_y" +repage "$work/view.png" \
+            && "$coord_check" loupe "$work/view.png" "$sx" "$sy" "$side" >"$work/loupe.log" && return 0
+    done
+    fail "the loupe, pointer at $x,$y, zoom $3 (square $sx,$sy side $side, view at $view_x,$view_y): $(cat "$work/loupe.log")"
+}
+tray_choose "Cacher Mirvane"
+wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
+tray_choose Loupe
+answer=$(share_dialog share 60) || fail "the share dialog: $answer"
+loupe_shown
+# Away from the loupe (GNOME puts it at the top left) and the top bar; then
+# the bottom-right corner.
+for place in "500 150" "900 400" "1279 799"; do check_loupe $place 1; done
+# Two clicks on the zoom's track right of its thumb, apart (not a double
+# click): 1, then 2, then 3.
+for _ in 1 2; do
+    click $((view_x - 8 + 140)) $((view_y - 8 + 222))
+    sleep 1
+done
+for place in "500 150" "900 400" "1279 799"; do check_loupe $place 3; done
+# Closing ends the share; the permission is kept, readable by its owner only.
+close_loupe
+token="$app/mirvane-screencast.token"
+[[ -s $token && $(stat -c %a "$token") == 600 ]] || fail "no restore token kept: $(ls -l "$token" 2>&1)"
+# A second loupe opens without a dialog.
+tray_choose Loupe
+answer=$(share_dialog absent 5) || fail "the second loupe asked again: $answer"
+loupe_shown
+check_loupe 300 500 1
+close_loupe
+# Without the permission the dialog comes again; cancelled, it gives a
+# French message and no loupe.
+rm -f "$token"
+tray_choose Loupe
+answer=$(share_dialog cancel 60) || fail "the share dialog did not come again: $answer"
+refused="Le partage de l'écran a été refusé."
+says_refused() { /usr/bin/python3 "$reader" named Mirvane label 2>/dev/null | grep -qxF "$refused"; }
+wait_for 45 says_refused || fail "no message says '$refused'"
+window_gone Loupe || fail "the loupe stayed open"
+[[ $(shares) == 0 ]] || fail "a share runs after the refusal"
+js 'global.get_window_actors().map(a => a.meta_window).filter(w => w.get_title() === "Mirvane")
+    .forEach(w => w.delete(global.get_current_time()))' >/dev/null
+wait_for 45 window_gone Mirvane || fail "the message did not close"
+
 note "quit and session end"
 # 6. Quitter saves; so does the session's end.
 tray_choose Quitter
@@ -247,4 +343,5 @@ ended_and_saved "the session's end"
 echo "PASS: GNOME Shell: window and tray icon only, 420x300 at first map and after hide/show and --toggle," \
      "the status bar says there is no Ctrl+F5, the menu entry shows the hidden window, the viewer opens from the panel," \
      "the panel's menu hides and shows, three captures pixel-exact on the clipboard (tray with the window hidden," \
-     "--capture, window shown), Quitter and the session's end save"
+     "--capture, window shown), the loupe through the screen share (zoom 1 and 3, three places each, the share" \
+     "ended with it, kept for a second loupe, refused with a message), Quitter and the session's end save"

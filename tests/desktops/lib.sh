@@ -103,10 +103,11 @@ ended_and_saved() {
 }
 
 # A picture of WIDTHxHEIGHT whose every pixel says where it is (red x, green
-# y, blue the high bits), as $work/coded.png.
+# y, blue x div 256 + 16 * (y div 256), as coord_check of the X11 tests codes
+# it), as $work/coded.png.
 coded_picture() {
     perl -e 'my ($w, $h) = @ARGV; print "P6\n$w $h\n255\n"; for my $y (0..$h-1) { for my $x (0..$w-1) {
-        print pack("CCC", $x & 255, $y & 255, (($x >> 8) << 4) | ($y >> 8)) } }' "$1" "$2" >"$work/coded.ppm"
+        print pack("CCC", $x & 255, $y & 255, ($x >> 8) | (($y >> 8) << 4)) } }' "$1" "$2" >"$work/coded.ppm"
     convert "$work/coded.ppm" "$work/coded.png" || fail "the coded picture could not be made"
 }
 

@@ -29,8 +29,9 @@ std::optional<FramePixels> framePixels(spa_video_format format)
     }
 }
 
-// Room for the cursor's metadata with a bitmap of up to 64x64 (the stream
-// sends one when the cursor's shape changes; only its place is read).
+// Room for the cursor's metadata and its bitmap: 64x64, or up to 1024x1024
+// where the desktop insists (GNOME keeps room for 384x384). Only the
+// cursor's place is read.
 constexpr std::uint32_t cursorMetaSize(std::uint32_t side)
 {
     return sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + side * side * 4;
@@ -121,7 +122,7 @@ struct PipeWireStream::Loop {
         params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
             &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta,
             SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Cursor),
-            SPA_PARAM_META_size, SPA_POD_CHOICE_RANGE_Int(cursorMetaSize(64), cursorMetaSize(1), cursorMetaSize(256))));
+            SPA_PARAM_META_size, SPA_POD_CHOICE_RANGE_Int(cursorMetaSize(64), cursorMetaSize(1), cursorMetaSize(1024))));
         pw_stream_update_params(self->stream, params, 2);
     }
 
