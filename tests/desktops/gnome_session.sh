@@ -254,7 +254,7 @@ shares() {
     gdbus introspect --session --dest org.gnome.Mutter.ScreenCast --object-path /org/gnome/Mutter/ScreenCast \
         --recurse | grep -c 'node /org/gnome/Mutter/ScreenCast/Session/'
 }
-share_dialog() { /usr/bin/python3 "$here/share_dialog.py" "$@" 2>&1; }
+share_dialog() { /usr/bin/python3 "$here/share_dialog.py" gnome "$@" 2>&1; }
 shell_screenshot() {
     gdbus call --session --dest org.gnome.Shell.Screenshot --object-path /org/gnome/Shell/Screenshot \
         --method org.gnome.Shell.Screenshot.Screenshot false false "$1" >/dev/null

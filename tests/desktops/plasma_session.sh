@@ -21,6 +21,11 @@
 #     keyboard, it shows the hidden window.
 #  6. "Quitter" from the tray menu saves mirvane.ini; so does the session's
 #     end (SIGTERM).
+#  7. The loupe through KDE's screen sharing (PipeWire): the share dialog
+#     answered once, the share runs while the loupe is open and ends with it,
+#     a second loupe opens without a dialog, a cancelled dialog gives a French
+#     message and no loupe. (KWin's virtual screen sends the cursor's place
+#     but no picture, so the view itself is checked in the GNOME test.)
 # Usage: plasma_session.sh PATH/TO/mirvane PATH/TO/kwin_pointer PATH/TO/atspi_reader.py
 set -u
 
@@ -30,7 +35,8 @@ kwin_pointer=$(readlink -f "${2:?$usage}")
 reader=$(readlink -f "${3:?$usage}")
 here=$(dirname "$(readlink -f "$0")")
 source "$here/lib.sh"
-session_tools=(kwin_wayland plasmashell gdbus /usr/bin/python3 wl-paste convert compare identify perl jq
+session_tools=(kwin_wayland plasmashell gdbus /usr/bin/python3 wl-paste convert compare identify perl jq pipewire
+               wireplumber pw-cli
                /usr/libexec/xdg-desktop-portal /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde)
 /usr/bin/python3 -c 'import gi' 2>/dev/null || skip "python3-gi is not installed"
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
@@ -41,6 +47,14 @@ export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5
 printf '[Daemon]\nAutolock=false\nLockOnResume=false\n' >"$XDG_CONFIG_HOME/kscreenlockerrc"
 session_environment HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_CURRENT_DESKTOP \
     XDG_SESSION_TYPE DBUS_SYSTEM_BUS_ADDRESS KDE_FULL_SESSION KDE_SESSION_VERSION
+
+# PipeWire carries the shared screen; its session manager links the
+# loupe's stream to it.
+pipewire >"$work/pipewire.log" 2>&1 &
+bg_pids+=($!)
+wait_long test -S "$XDG_RUNTIME_DIR/pipewire-0" || fail "PipeWire did not start"
+wireplumber >"$work/wireplumber.log" 2>&1 &
+bg_pids+=($!)
 
 # The packaged KWin carries a file capability a test machine cannot grant; a
 # plain copy runs without it.
@@ -74,7 +88,9 @@ window_size() { window_line "$1" | awk '{ print $(NF-3) "x" $(NF-2), $(NF-1) "x"
 
 # KDE's portal back end started here, so that what it is asked is in its log.
 note "starting KDE's portal"
-/usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde >"$work/portal-kde.log" 2>&1 &
+# Its dialogs are read and answered through the accessibility bus.
+QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 /usr/lib/x86_64-linux-gnu/libexec/xdg-desktop-portal-kde \
+    >"$work/portal-kde.log" 2>&1 &
 bg_pids+=($!)
 wait_long bus_has org.freedesktop.impl.portal.desktop.kde || fail "KDE's portal back end did not start"
 asked() { grep -c "$1 called with parameters" "$work/portal-kde.log"; }
@@ -105,6 +121,8 @@ panel_choose() {
     pointer move 1279 0
 }
 
+# What Mirvane says is read through the accessibility bus too.
+export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_mirvane
 first=$(window_size Mirvane)
 [[ ${first#* } == 420x300 ]] || fail "the window first maps $first (outer, own), stored 420x300"
@@ -199,6 +217,62 @@ pointer key $f5 0
 pointer key $left_ctrl 0
 wait_for 45 window_shown Mirvane || fail "Control+F5 typed did not show the hidden window"
 
+# 7. The loupe through KDE's screen sharing.
+note "loupe"
+shares() { pw-cli ls Node 2>/dev/null | grep -c 'node.name = "kwin_wayland"'; }
+share_dialog() { /usr/bin/python3 "$here/share_dialog.py" kde "$@" 2>&1; }
+# frame_place TITLE: "X Y W H" of the window's frame, KWin's title bar included.
+frame_place() {
+    kwin_script "workspace.clientList().forEach(c => { if (c.caption.startsWith(\"$1\")) {
+        const f = c.frameGeometry; print([f.x, f.y, f.width, f.height].join(\" \")); } });" | head -n 1
+}
+loupe_shown() {
+    wait_for 45 window_shown Loupe || fail "the loupe did not open"
+    wait_for 45 eval '[[ $(shares) == 1 ]]' || fail "the loupe shares no screen"
+}
+close_loupe() {
+    close_window Loupe
+    wait_for 45 window_gone Loupe || fail "the loupe did not close"
+    wait_for 10 eval '[[ $(shares) == 0 ]]' || fail "the share outlived the loupe"
+}
+panel_choose "Cacher Mirvane"
+wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
+panel_choose Loupe
+# The screen's entry takes a click: its place is the dialog's contents (under
+# KWin's title bar, no side borders) plus the entry's place in them.
+answer=$(share_dialog screen 60) || fail "the share dialog: $answer"
+read -r cw ch ex ey ew eh <<<"$answer"
+read -r fx fy fw fh < <(frame_place "Screen Sharing")
+[[ -n ${fh:-} ]] || fail "KWin shows no share dialog"
+pointer move $((fx + (fw - cw) / 2 + ex + ew / 2)) $((fy + fh - ch + ey + eh / 2))
+pointer press
+pointer release
+pointer move 1279 0
+answer=$(share_dialog share 30) || fail "the share dialog: $answer"
+loupe_shown
+close_loupe
+token="$app/mirvane-screencast.token"
+[[ -s $token && $(stat -c %a "$token") == 600 ]] || fail "no restore token kept: $(ls -l "$token" 2>&1)"
+# A second loupe opens without a dialog.
+panel_choose Loupe
+answer=$(share_dialog absent 5) || fail "the second loupe asked again: $answer"
+loupe_shown
+close_loupe
+# Without the permission the dialog comes again; cancelled, it gives a
+# French message and no loupe.
+rm -f "$token"
+panel_choose Loupe
+answer=$(share_dialog cancel 60) || fail "the share dialog did not come again: $answer"
+refused="Le partage de l'écran a été refusé."
+says_refused() { /usr/bin/python3 "$reader" named Mirvane label 2>/dev/null | grep -qxF "$refused"; }
+wait_for 45 says_refused || fail "no message says '$refused'"
+window_gone Loupe || fail "the loupe stayed open"
+[[ $(shares) == 0 ]] || fail "a share runs after the refusal"
+close_window Mirvane
+wait_for 45 window_gone Mirvane || fail "the message did not close"
+panel_choose Mirvane
+wait_for 45 window_shown Mirvane || fail "Mirvane did not show the window again"
+
 if [[ -n ${MIRVANE_SCREENSHOT:-} ]]; then
     /usr/bin/python3 "$here/portal_screenshot.py" "$MIRVANE_SCREENSHOT" || note "no screenshot: the portal gave none"
 fi
@@ -225,4 +299,5 @@ ended_and_saved "the session's end"
 echo "PASS: Plasma (Wayland): window and tray item only, no shortcut dialog at either start, the same size at" \
      "first map and after hide/show and --toggle, the panel's icon opens the menu that hides, shows and opens the" \
      "viewer, three captures pixel-exact on the clipboard, Control+F5 bound once through the portal with its" \
-     "French description, fired by kglobalaccel and typed, Quitter and the session's end save"
+     "French description, fired by kglobalaccel and typed, the loupe's screen share (answered once, ended with" \
+     "the loupe, kept for a second one, refused with a message), Quitter and the session's end save"

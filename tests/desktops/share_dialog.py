@@ -1,44 +1,58 @@
 #!/usr/bin/python3
 # Answers the desktop's screen share dialog through the accessibility bus, as
-# a user would: GNOME's "Screen Share" (the first monitor chosen, then Share
-# or Cancel), or says that none came.
-#   share_dialog.py share|cancel SECONDS   -> 0 once answered, 1 when no dialog came
-#   share_dialog.py absent SECONDS         -> 0 when no dialog came in that time
+# a user would, or says that none came:
+#   share_dialog.py gnome share|cancel SECONDS  GNOME's "Screen Share": the
+#       first monitor chosen, then Share (or Cancel)
+#   share_dialog.py kde screen SECONDS          KDE's "Screen Sharing": its
+#       contents' size and the screen's entry "W H X Y EW EH" (window-relative;
+#       the entry takes a pointer's click, which the test gives)
+#   share_dialog.py kde share|cancel SECONDS    then its Share (or Cancel)
+#   share_dialog.py gnome|kde absent SECONDS    0 when no dialog came in that time
 import sys
 import time
 
 import pyatspi
 
-what, seconds = sys.argv[1], float(sys.argv[2])
+desktop, what, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
+APP, TITLE = {"gnome": ("xdg-desktop-portal-gnome", "Screen Share"),
+              "kde": ("xdg-desktop-portal-kde", "Screen Sharing")}[desktop]
 
 
-def find(accessible, wanted, depth=0):
+def find_all(accessible, wanted, found, depth=0):
     if accessible is None or depth > 40:
-        return None
+        return found
     try:
         if wanted(accessible):
-            return accessible
+            found.append(accessible)
         for i in range(accessible.childCount):
-            found = find(accessible.getChildAtIndex(i), wanted, depth + 1)
-            if found is not None:
-                return found
+            find_all(accessible.getChildAtIndex(i), wanted, found, depth + 1)
     except Exception:  # an object that went away meanwhile
         pass
-    return None
+    return found
+
+
+def showing(accessible):
+    return accessible.getState().contains(pyatspi.STATE_SHOWING)
 
 
 def dialog():
     for app in pyatspi.Registry.getDesktop(0):
-        if app is not None and app.name == "xdg-desktop-portal-gnome":
-            frame = find(app, lambda a: a.getRoleName() == "frame" and a.name == "Screen Share"
-                         and a.getState().contains(pyatspi.STATE_SHOWING))
-            if frame is not None:
-                return frame
+        if app is not None and app.name == APP:
+            frames = find_all(app, lambda a: a.getRoleName() == "frame" and a.name == TITLE and showing(a), [])
+            if frames:
+                return frames[0]
     return None
 
 
 def button(frame, label):
-    return find(frame, lambda a: a.getRoleName() == "push button" and a.name.replace("_", "").startswith(label))
+    return find_all(frame, lambda a: a.getRoleName() == "push button"
+                    and a.name.replace("_", "").startswith(label), [])[0]
+
+
+def press(control):
+    action = control.queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    action.doAction(names.index("Press") if "Press" in names else 0)
 
 
 end = time.time() + seconds
@@ -51,12 +65,18 @@ if what == "absent":
 if frame is None:
     sys.exit("no share dialog came up")
 if what == "cancel":
-    button(frame, "Cancel").queryAction().doAction(0)
-    sys.exit(0)
-# Share is enabled once a monitor is chosen.
-frame_list = find(frame, lambda a: a.getRoleName() == "list")
-frame_list.querySelection().selectChild(0)
-share = button(frame, "Share")
-while not share.getState().contains(pyatspi.STATE_SENSITIVE) and time.time() < end:
-    time.sleep(0.1)
-share.queryAction().doAction(0)
+    press(button(frame, "Cancel"))
+elif what == "screen":
+    # The first entry makes a new virtual screen; the last is the real one.
+    entries = find_all(frame, lambda a: a.getRoleName() == "list item" and showing(a), [])
+    _, _, width, height = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    print(width, height, *entries[-1].queryComponent().getExtents(pyatspi.WINDOW_COORDS))
+else:
+    # GNOME's Share is enabled once a monitor is chosen; KDE's once the
+    # screen's entry was clicked.
+    if desktop == "gnome":
+        find_all(frame, lambda a: a.getRoleName() == "list", [])[0].querySelection().selectChild(0)
+    share = button(frame, "Share")
+    while not share.getState().contains(pyatspi.STATE_SENSITIVE) and time.time() < end:
+        time.sleep(0.1)
+    press(share)
