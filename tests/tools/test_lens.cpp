@@ -464,16 +464,25 @@ TEST_F(LoupeTest, LettersActAsTheButtonsFromTheCheckBox)
     EXPECT_EQ(dialogs.fake.fileDialogs.size(), 1u);
 }
 
-TEST(LoupeInstanceTest, OneLoupeFreedWhenClosedAndTheLastPositionCarriesOver)
-{
-    FakeScreen screen(coordinateScreen(640, 480));
+// The single loupe as "Loupe" in the tray menu opens it, on a 640 x 480
+// coded screen, no step drawn yet.
+class LoupeInstanceTest : public ::testing::Test {
+protected:
+    LoupeInstanceTest()
+    {
+        services.screen = &screen;
+        services.dialogs = &dialogs;
+        LastCursorPos = QPoint(-1, -1);
+    }
+
+    FakeScreen screen{coordinateScreen(640, 480)};
     FakeDialogs dialogs;
     Services services;
-    services.screen = &screen;
-    services.dialogs = &dialogs;
     QWidget owner;
-    LastCursorPos = QPoint(-1, -1);
+};
 
+TEST_F(LoupeInstanceTest, OneLoupeFreedWhenClosedAndTheLastPositionCarriesOver)
+{
     showLoupe(&owner, services);
     QPointer<Tloupe> first = LoupeInstance;
     ASSERT_TRUE(first);
@@ -526,17 +535,10 @@ TEST(FindFileAnimationTest, EightDistinctFramesOverAndOver)
 // the loupe; until it tells the cursor nothing is drawn; our window's place
 // is not known, so "over the loupe" is the toolkit's; a share that stops
 // closes the loupe with its reason.
-TEST(LoupeInstanceTest, ASharedScreenLastsAsLongAsTheLoupe)
+TEST_F(LoupeInstanceTest, ASharedScreenLastsAsLongAsTheLoupe)
 {
-    FakeScreen screen(coordinateScreen(640, 480));
     screen.placesKnown = false;
     screen.cursorKnown = false;
-    FakeDialogs dialogs;
-    Services services;
-    services.screen = &screen;
-    services.dialogs = &dialogs;
-    QWidget owner;
-    LastCursorPos = QPoint(-1, -1);
 
     showLoupe(&owner, services);
     QPointer<Tloupe> loupe = LoupeInstance;
