@@ -44,88 +44,9 @@ session_tools=(gnome-shell gsettings gdbus /usr/bin/python3 wl-paste convert com
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 enter_desktop_session "$@"
 
-export XDG_CURRENT_DESKTOP=GNOME
-# GNOME's portals only, as on a GNOME desktop: where another desktop's are
-# installed too, the portal would hand it what GNOME lacks (global shortcuts).
-export XDG_DESKTOP_PORTAL_DIR="$work/portals"
-mkdir -p "$XDG_DESKTOP_PORTAL_DIR"
-cp /usr/share/xdg-desktop-portal/portals/{gnome,gnome-shell,gtk}.portal "$XDG_DESKTOP_PORTAL_DIR" 2>/dev/null
-session_environment HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_CURRENT_DESKTOP \
-    XDG_SESSION_TYPE DBUS_SYSTEM_BUS_ADDRESS XDG_DESKTOP_PORTAL_DIR
-
-# An extension that lets the test look inside the shell.
-extension="$XDG_DATA_HOME/gnome-shell/extensions/unsafe@mirvane.test"
-mkdir -p "$extension"
-printf '{"uuid": "unsafe@mirvane.test", "name": "Test access", "description": "Eval for tests",
-  "shell-version": ["43", "44"]}\n' >"$extension/metadata.json"
-printf 'function init() {\n  return { enable() { global.context.unsafe_mode = true; },\n           disable() { global.context.unsafe_mode = false; } };\n}\n' \
-    >"$extension/extension.js"
+source "$here/gnome.sh"
 coded_picture 1280 800
-settings=(
-    "org.gnome.shell disable-user-extensions false"
-    "org.gnome.shell enabled-extensions ['ubuntu-appindicators@ubuntu.com','unsafe@mirvane.test']"
-    "org.gnome.shell welcome-dialog-last-shown-version '999'"
-    "org.gnome.desktop.session idle-delay 0"
-    "org.gnome.desktop.screensaver lock-enabled false"
-    "org.gnome.desktop.background picture-uri file://$work/coded.png"
-    "org.gnome.desktop.background picture-uri-dark file://$work/coded.png"
-    "org.gnome.desktop.background picture-options centered"
-)
-for setting in "${settings[@]}"; do
-    read -r schema key value <<<"$setting"
-    gsettings set "$schema" "$key" "$value" || fail "could not set $schema $key"
-done
-
-# PipeWire carries the shared screen, and its session manager links the
-# loupe's stream to it.
-pipewire >"$work/pipewire.log" 2>&1 &
-bg_pids+=($!)
-wait_long test -S "$XDG_RUNTIME_DIR/pipewire-0" || fail "PipeWire did not start"
-wireplumber >"$work/wireplumber.log" 2>&1 &
-bg_pids+=($!)
-
-shell_up() { [[ -S $XDG_RUNTIME_DIR/wayland-0 ]] && bus_has org.gnome.Shell && bus_has org.gnome.Mutter.RemoteDesktop; }
-start_desktop "GNOME Shell" "$work/shell.log" shell_up \
-    gnome-shell --headless --wayland --no-x11 --virtual-monitor 1280x800
-export WAYLAND_DISPLAY=wayland-0
-session_environment WAYLAND_DISPLAY
-
-note "shell up; driver"
-# The driver: pointer, keys and Eval (see gnome_driver.py).
-mkfifo "$work/driver.in" "$work/driver.out"
-/usr/bin/python3 "$here/gnome_driver.py" <"$work/driver.in" >"$work/driver.out" 2>"$work/driver.err" &
-bg_pids+=($!)
-exec 6>"$work/driver.in" 7<"$work/driver.out"
-read -r -t 120 answer <&7 && [[ $answer == ready ]] || fail "the remote desktop session did not start"
-drive() {
-    echo "$*" >&6
-    IFS= read -r -t 120 answer <&7 || fail "the driver did not answer '$*'"
-    [[ $answer != error* ]] || fail "the driver could not do '$*': $answer"
-}
-# js CODE: the value of CODE in the shell, as JSON.
-js() {
-    local code="$*"
-    echo "eval ${code//$'\n'/ }" >&6
-    local reply
-    IFS= read -r -t 120 reply <&7 || fail "the driver did not answer an eval"
-    [[ $reply == "= "* ]] || return 1
-    echo "${reply#= }"
-}
-wait_long js 1 >/dev/null || fail "the shell does not answer Eval (the test extension is off)"
-js 'Main.overview.hide()' >/dev/null
-wait_for 45 eval '[[ $(js "Main.overview.visible") == false ]]' || fail "the overview stays open"
-# The seat has a keyboard once a key went through it (wl-paste needs one).
-drive key 0xffe1
-
-# Windows as the shell sees them: "TITLE X Y W H" per line, frame included.
-windows() {
-    js 'global.get_window_actors().map(a => { const w = a.meta_window, r = w.get_frame_rect();
-        return [w.get_title(), r.x, r.y, r.width, r.height].join(" "); })' | jq -r '.[]'
-}
-window_line() { windows | grep -m1 "^$1 [0-9-]* [0-9-]* [1-9][0-9]* [1-9][0-9]*\$"; }
-window_shown() { [[ -n $(window_line "$1") ]]; }
-window_gone() { [[ -z $(window_line "$1") ]]; }
-window_size() { window_line "$1" | awk '{ print $(NF-1) "x" $NF }'; }
+start_gnome "$work/coded.png" ubuntu-appindicators@ubuntu.com
 
 # The panel button of the (only) status notifier item.
 tray='Object.entries(Main.panel.statusArea).find(([k]) => k.startsWith("appindicator"))?.[1]'
@@ -250,10 +171,6 @@ fi
 
 note "loupe"
 # 7. The loupe follows the pointer through GNOME's screen sharing.
-shares() {
-    gdbus introspect --session --dest org.gnome.Mutter.ScreenCast --object-path /org/gnome/Mutter/ScreenCast \
-        --recurse | grep -c 'node /org/gnome/Mutter/ScreenCast/Session/'
-}
 share_dialog() { /usr/bin/python3 "$here/share_dialog.py" gnome "$@" 2>&1; }
 shell_screenshot() {
     gdbus call --session --dest org.gnome.Shell.Screenshot --object-path /org/gnome/Shell/Screenshot \

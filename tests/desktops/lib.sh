@@ -26,7 +26,7 @@ enter_desktop_session() {
     # Outside, the Wayland tests' way into a session: the scripts and programs
     # copied into a private /tmp, run as the unprivileged user; inside, their
     # helpers (the tray item and its menu, waits, failures, clean-up).
-    source "$(dirname "$(readlink -f "$0")")/../wayland/lib.sh"
+    source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../wayland/lib.sh"
     enter_session "$@"
     # A session of its own: runtime folder, home and configuration in $work.
     export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/config"

@@ -41,6 +41,9 @@ enter_session() {
     cp "$here"/*.sh "$here"/*.py "$session_stage/$folder/" 2>/dev/null
     cp "$(dirname "${BASH_SOURCE[0]}")/lib.sh" "$session_stage/wayland/" \
         && [[ -f $session_stage/$folder/${0##*/} ]] || { echo "FAIL: the scripts could not be copied"; exit 1; }
+    # Scripts of other folders that this one uses, staged next to it.
+    [[ -z ${session_files+set} ]] || cp "${session_files[@]}" "$session_stage/$folder/" \
+        || { echo "FAIL: ${session_files[*]} could not be copied"; exit 1; }
     # Each file keeps its name (a program may look at it) in a folder of its own.
     local -a args=()
     local arg n=0
