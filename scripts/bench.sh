@@ -21,7 +21,8 @@ fi
 scripts/build.sh
 
 names=("$@")
-[ ${#names[@]} -gt 0 ] || names=(startup loupe_xzoom loupe_step capture_tick capture_overlay profile_load_save lnk_read)
+[ ${#names[@]} -gt 0 ] || names=(startup loupe_xzoom loupe_cast loupe_step capture_tick capture_overlay profile_load_save
+                                 lnk_read)
 out=build/bench-results
 mkdir -p "$out"
 
@@ -37,6 +38,24 @@ export DISPLAY=":$(tr -dc 0-9 <"$work/display")"
 
 for name in "${names[@]}"; do
   echo "== bench_$name"
+  if [ "$name" = loupe_cast ]; then
+    # The Wayland loupe runs in a GNOME Shell session of its own, by its
+    # script, which prints its results as its last line.
+    if ! command -v gnome-shell >/dev/null; then
+      echo "bench_loupe_cast skipped: gnome-shell is not installed (the Wayland loupe is measured on GNOME Shell)" >&2
+      continue
+    fi
+    rm -f "$out/loupe_cast.json"
+    bench/loupe_cast.sh build/bench/loupe_host >"$work/loupe_cast.out" 2>"$work/loupe_cast.err" || true
+    grep -E '^(# |SKIP|FAIL)' "$work/loupe_cast.out" || true
+    if grep -q '^result: ' "$work/loupe_cast.out"; then
+      sed -n 's/^result: //p' "$work/loupe_cast.out" >"$out/loupe_cast.json"
+    else
+      echo "bench_loupe_cast failed" >&2
+      tail -n 40 "$work/loupe_cast.out" >&2
+    fi
+    continue
+  fi
   platform=offscreen
   # The loupe's step paints on the X server, so that its pixels reach it as the peer's do.
   [ "$name" = loupe_step ] && platform=xcb

@@ -14,7 +14,7 @@ import sys
 
 # The benchmark behind a row of the table, from the start of its first cell.
 ROW_SOURCES = (("start-up", "startup"), ("memory", "startup"), ("quit", "startup"), ("loupe step", "loupe_step"),
-               ("loupe", "loupe_xzoom"), ("a Qt process", "loupe_xzoom"), ("INI", "profile_load_save"),
+               ("loupe on Wayland", "loupe_cast"), ("loupe", "loupe_xzoom"), ("a Qt process", "loupe_xzoom"), ("INI", "profile_load_save"),
                ("shortcut reading", "lnk_read"), ("capture tick", "capture_tick"),
                ("capture, command", "capture_overlay"))
 
@@ -49,6 +49,7 @@ def main():
     fresh = set(sys.argv[3:])  # empty: every result there is
     startup = load(folder, "startup", fresh)
     loupe = load(folder, "loupe_xzoom", fresh)
+    cast = load(folder, "loupe_cast", fresh)
     step = load(folder, "loupe_step", fresh)
     profile = load(folder, "profile_load_save", fresh)
     lnk = load(folder, "lnk_read", fresh)
@@ -90,6 +91,14 @@ def main():
     if b:
         row("a Qt process waking every 150 ms, nothing else, pointer moving",
             "CPU over the same 6 s ÷ `xzoom -mag 10 -source 20x20 -delay 150`", spread(b, "timer_ratio"))
+    b = cast.get("BM_CastVsX11")
+    if b:
+        row("loupe on Wayland, pointer moving, zoom 10",
+            "CPU of `loupe_host --cast` over the same 6 s ÷ the X11 loupe's (`loupe_host 10` on Xvfb), the same moves",
+            spread(b, "cpu_ratio") + "; %.0f µs vs %.0f µs a step" % (b["cast_us_per_step"], b["x11_us_per_step"]))
+    b = cast.get("BM_CastStill")
+    if b:
+        row("loupe on Wayland, pointer still", "CPU over 6 s ÷ the X11 loupe's, pointer still", spread(b, "cpu_ratio"))
     for args, label in (("1/0", "zoom 1"), ("10/0", "zoom 10"), ("10/45", "zoom 10, 45°")):
         b = next((v for k, v in step.items() if k.startswith("BM_DrawingStep/%s/" % args)), None)
         if b:
