@@ -21,8 +21,9 @@
 #  7. The loupe, through GNOME's screen sharing (PipeWire): the share dialog
 #     answered once, the view checked pixel by pixel at zoom 1 and 3, at two
 #     pointer places and at the monitor's edge; closing the loupe ends the
-#     share; a second loupe opens without a dialog; a cancelled dialog gives
-#     a French message and no loupe.
+#     share; a second loupe opens without a dialog; a share stopped from the
+#     desktop's indicator, or a cancelled dialog, gives a French message and
+#     no loupe.
 # The screen shows a picture whose pixels give their own coordinates. The
 # first capture's consent is given beforehand in the permission store, as
 # the user's "Allow" would.
@@ -233,16 +234,29 @@ answer=$(share_dialog absent 5) || fail "the second loupe asked again: $answer"
 loupe_shown
 check_loupe 300 500 1
 close_loupe
+# Stopped from the desktop's sharing indicator, the share ends the loupe,
+# which says so.
+tray_choose Loupe
+loupe_shown
+js '[...Main.panel.statusArea.screenSharing._handles].filter(h => String(h).includes("ScreenCastSession"))
+    .forEach(h => h.stop())' >/dev/null
+says() { /usr/bin/python3 "$reader" named Mirvane label 2>/dev/null | grep -qxF "$1"; }
+wait_for 45 says "Le partage de l'écran s'est arrêté." || fail "stopping the share said nothing"
+wait_for 45 window_gone Loupe || fail "the loupe outlived its share"
+[[ $(windows | grep -c '^Mirvane ') == 1 ]] || fail "not one message: $(windows | tr '\n' ';')"
+js 'global.get_window_actors().map(a => a.meta_window).filter(w => w.get_title() === "Mirvane")
+    .forEach(w => w.delete(global.get_current_time()))' >/dev/null
+wait_for 45 window_gone Mirvane || fail "the message did not close"
 # Without the permission the dialog comes again; cancelled, it gives a
 # French message and no loupe.
 rm -f "$token"
 tray_choose Loupe
 answer=$(share_dialog cancel 60) || fail "the share dialog did not come again: $answer"
 refused="Le partage de l'écran a été refusé."
-says_refused() { /usr/bin/python3 "$reader" named Mirvane label 2>/dev/null | grep -qxF "$refused"; }
-wait_for 45 says_refused || fail "no message says '$refused'"
+wait_for 45 says "$refused" || fail "no message says '$refused'"
 window_gone Loupe || fail "the loupe stayed open"
 [[ $(shares) == 0 ]] || fail "a share runs after the refusal"
+[[ $(windows | grep -c '^Mirvane ') == 1 ]] || fail "not one message: $(windows | tr '\n' ';')"
 js 'global.get_window_actors().map(a => a.meta_window).filter(w => w.get_title() === "Mirvane")
     .forEach(w => w.delete(global.get_current_time()))' >/dev/null
 wait_for 45 window_gone Mirvane || fail "the message did not close"
@@ -261,4 +275,5 @@ echo "PASS: GNOME Shell: window and tray icon only, 420x300 at first map and aft
      "the status bar says there is no Ctrl+F5, the menu entry shows the hidden window, the viewer opens from the panel," \
      "the panel's menu hides and shows, three captures pixel-exact on the clipboard (tray with the window hidden," \
      "--capture, window shown), the loupe through the screen share (zoom 1 and 3, three places each, the share" \
-     "ended with it, kept for a second loupe, refused with a message), Quitter and the session's end save"
+     "ended with it, kept for a second loupe, stopped from the desktop or refused with a message), Quitter and" \
+     "the session's end save"

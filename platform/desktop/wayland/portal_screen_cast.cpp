@@ -16,6 +16,7 @@
 namespace {
 
 const QString kCastInterface = QStringLiteral("org.freedesktop.portal.ScreenCast");
+const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 
 // The portal's values: a monitor (source type), the cursor sent as metadata
 // (cursor mode), the permission kept until revoked (persist mode).
@@ -142,6 +143,9 @@ void PortalScreenCast::createSession()
         m_session = response.results.value(QStringLiteral("session_handle")).toString();
         if (m_session.isEmpty())
             return fail(QString());
+        // The user may stop the share from the desktop (its indicator).
+        QDBusConnection::sessionBus().connect(kPortalService, m_session, kSessionInterface,
+                                              QStringLiteral("Closed"), this, SLOT(onSessionClosed()));
         selectSources();
     });
 }
@@ -196,8 +200,10 @@ void PortalScreenCast::openStream(unsigned node)
             return fail(QString());
         // Our own copy: the reply closes its descriptor when it goes.
         const int fd = fcntl(reply.value().fileDescriptor(), F_DUPFD_CLOEXEC, 3);
+        if (fd < 0)
+            return fail(QString());
         auto stream = std::make_unique<PipeWireStream>();
-        if (fd < 0 || !stream->open(fd, node, m_framesPerSecond))
+        if (!stream->open(fd, node, m_framesPerSecond))
             return fail(QStringLiteral("Le partage de l'écran a échoué : %1.").arg(stream->error()));
         connect(stream.get(), &PipeWireStream::lost, this,
                 [this] { fail(QStringLiteral("Le partage de l'écran s'est arrêté.")); });
@@ -208,9 +214,30 @@ void PortalScreenCast::openStream(unsigned node)
 
 void PortalScreenCast::fail(const QString& message)
 {
-    m_stream.reset();
+    // Told once: a cancelled dialog both answers and closes the session.
+    if (m_failed)
+        return;
+    m_failed = true;
+    // The stream may be the one telling: it goes once its signal returned.
+    if (m_stream)
+        m_stream.release()->deleteLater();
     closeSession();
     emit failed(message.isEmpty() ? QStringLiteral("Le partage de l'écran a échoué.") : message);
+}
+
+void PortalScreenCast::onSessionClosed()
+{
+    if (m_session.isEmpty())
+        return;
+    disconnectSession();
+    fail(m_stream ? QStringLiteral("Le partage de l'écran s'est arrêté.") : QStringLiteral("Le partage de l'écran a été refusé."));
+}
+
+void PortalScreenCast::disconnectSession()
+{
+    QDBusConnection::sessionBus().disconnect(kPortalService, m_session, kSessionInterface, QStringLiteral("Closed"),
+                                             this, SLOT(onSessionClosed()));
+    m_session.clear();
 }
 
 void PortalScreenCast::closeSession()
@@ -218,8 +245,7 @@ void PortalScreenCast::closeSession()
     if (m_session.isEmpty())
         return;
     QDBusConnection::sessionBus().call(
-        QDBusMessage::createMethodCall(kPortalService, m_session, QStringLiteral("org.freedesktop.portal.Session"),
-                                       QStringLiteral("Close")),
+        QDBusMessage::createMethodCall(kPortalService, m_session, kSessionInterface, QStringLiteral("Close")),
         QDBus::NoBlock);
-    m_session.clear();
+    disconnectSession();
 }

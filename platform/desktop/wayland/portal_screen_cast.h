@@ -35,6 +35,9 @@ signals:
     // The share was refused, failed or ended: the French sentence for the user.
     void failed(const QString& message);
 
+private slots:
+    void onSessionClosed();
+
 private:
     void createSession();
     void selectSources();
@@ -42,11 +45,13 @@ private:
     void openStream(unsigned node);
     void fail(const QString& message);
     void closeSession();
+    void disconnectSession();
 
     QString m_tokenFile;
     QString m_session; // the portal's session object, once created
     int m_framesPerSecond = 1;
     unsigned m_version = 0;
     QPoint m_position;
+    bool m_failed = false;
     std::unique_ptr<PipeWireStream> m_stream;
 };
