@@ -1,5 +1,6 @@
 #include "platform/desktop/wayland/portal_screen_cast.h"
 
+#include "platform/desktop/wayland/cast_token.h"
 #include "platform/desktop/wayland/portal_request.h"
 
 #include <QDBusArgument>
@@ -8,8 +9,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusUnixFileDescriptor>
-#include <QFile>
-#include <QSaveFile>
 #include <QUuid>
 #include <fcntl.h>
 
@@ -39,32 +38,6 @@ QVariantMap castProperties()
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     return qdbus_cast<QVariantMap>(reply.arguments().constFirst());
-}
-
-QString readToken(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray token = file.read(4096).trimmed();
-    // A token is printable text; anything else is a damaged file, asked anew.
-    for (const char c : token)
-        if (c < 0x21 || c > 0x7e)
-            return {};
-    return QString::fromLatin1(token);
-}
-
-// The token is a permission: only its owner reads it.
-void writeToken(const QString& path, const QString& token)
-{
-    if (token.isEmpty() || token == readToken(path))
-        return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return; // an unwritable folder: the desktop asks again next time
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(token.toLatin1() + '\n');
-    file.commit();
 }
 
 // The streams of Start's answer: a(ua{sv}), the node and its properties.
@@ -158,7 +131,7 @@ void PortalScreenCast::selectSources()
     // Keeping the permission came with the portal's version 4.
     if (m_version >= 4) {
         options.insert(QStringLiteral("persist_mode"), kPersistUntilRevoked);
-        if (const QString token = readToken(m_tokenFile); !token.isEmpty())
+        if (const QString token = readCastToken(m_tokenFile); !token.isEmpty())
             options.insert(QStringLiteral("restore_token"), token);
     }
     QDBusMessage call = castCall(QStringLiteral("SelectSources"));
@@ -182,7 +155,7 @@ void PortalScreenCast::startCast()
         const std::vector<CastStream> streams = castStreams(response.results.value(QStringLiteral("streams")));
         if (streams.empty())
             return fail(QStringLiteral("Le partage de l'écran a été refusé."));
-        writeToken(m_tokenFile, response.results.value(QStringLiteral("restore_token")).toString());
+        writeCastToken(m_tokenFile, response.results.value(QStringLiteral("restore_token")).toString());
         m_position = streams.front().position;
         openStream(streams.front().node);
     });

@@ -1,4 +1,8 @@
 #include "platform/desktop/wayland/cast_frame.h"
+#include "platform/desktop/wayland/cast_token.h"
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -104,4 +108,32 @@ TEST(CastFrame, AnAreaIsCutFromTheFrameAndIsBlackOffTheMonitor)
     EXPECT_EQ(half.pixel(0, 0), qRgb(1, 1, 200));
     EXPECT_EQ(half.pixel(1, 1), qRgb(1, 1, 200));
     EXPECT_TRUE(frameArea(QImage(), monitor, QRect(0, 0, 2, 2)).pixel(1, 1) == qRgb(0, 0, 0)) << "no frame yet";
+}
+
+TEST(CastToken, KeptForItsOwnerAndADamagedOneIsAskedAnew)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(u"mirvane-screencast.token"_qs);
+    EXPECT_EQ(readCastToken(path), QString()) << "none yet";
+    ASSERT_TRUE(writeCastToken(path, u"6d6972d1-0000-4000-8000-000000000001"_qs));
+    EXPECT_EQ(readCastToken(path), u"6d6972d1-0000-4000-8000-000000000001"_qs);
+    EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0)
+        << "a permission is for its owner's eyes";
+
+    const struct {
+        QByteArray bytes;
+        const char* what;
+    } damaged[] = {{QByteArray("\x00\xff\x10token", 8), "binary"},
+                   {QByteArray("two words"), "a space inside"},
+                   {QByteArray(5000, 'a'), "far too long"}};
+    for (const auto& file : damaged) {
+        QFile out(path);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(file.bytes);
+        out.close();
+        EXPECT_EQ(readCastToken(path), QString()) << file.what;
+    }
+    // A folder that cannot be written: the desktop simply asks again.
+    EXPECT_FALSE(writeCastToken(dir.filePath(u"missing/token"_qs), u"abc"_qs));
 }
