@@ -94,8 +94,10 @@ def main():
     b = cast.get("BM_CastVsX11")
     if b:
         row("loupe on Wayland, pointer moving, zoom 10",
-            "CPU of `loupe_host --cast` over the same 6 s ÷ the X11 loupe's (`loupe_host 10` on Xvfb), the same moves",
-            spread(b, "cpu_ratio") + "; %.0f µs vs %.0f µs a step" % (b["cast_us_per_step"], b["x11_us_per_step"]))
+            "CPU of `loupe_host --cast` over the same 6 s ÷ the X11 loupe's (`loupe_host 10` on Xvfb), the pointer "
+            "on the same places by the same clock",
+            spread(b, "cpu_ratio") + "; %.0f µs vs %.0f µs a step; %.0f vs %.0f pointer moves a second"
+            % (b["cast_us_per_step"], b["x11_us_per_step"], b["cast_moves_per_s"], b["x11_moves_per_s"]))
     b = cast.get("BM_CastStill")
     if b:
         row("loupe on Wayland, pointer still", "CPU over 6 s ÷ the X11 loupe's, pointer still", spread(b, "cpu_ratio"))
