@@ -72,21 +72,20 @@ QPoint frameToDevice(QPoint framePoint, QSize frameSize, const QRect& monitor)
                     static_cast<int>(static_cast<qint64>(framePoint.y()) * monitor.height() / frameSize.height()));
 }
 
-QImage frameArea(const QImage& frame, const QRect& monitor, const QRect& area)
+QImage frameArea(const QImage& frame, const QRect& shown, const QRect& area)
 {
     if (area.isEmpty())
         return {};
     QImage result(area.size(), QImage::Format_RGB32);
     result.fill(Qt::black);
-    const QRect part = area & monitor;
+    const QRect part = area & shown;
     if (part.isEmpty() || frame.isNull())
         return result;
-    // A frame of the monitor's own size is copied pixel for pixel; another
-    // one is scaled onto the monitor first.
-    const QImage source = frame.size() == monitor.size()
-                              ? frame
-                              : frame.scaled(monitor.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    // A picture of the rectangle's own size is copied pixel for pixel;
+    // another one is scaled onto it first.
+    const QImage source =
+        frame.size() == shown.size() ? frame : frame.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
     QPainter painter(&result);
-    painter.drawImage(part.topLeft() - area.topLeft(), source, part.translated(-monitor.topLeft()));
+    painter.drawImage(part.topLeft() - area.topLeft(), source, part.translated(-shown.topLeft()));
     return result;
 }

@@ -27,6 +27,8 @@ const Monitor* castMonitor(const Monitors& monitors, QPoint streamPosition);
 // may be scaled: its corners are the monitor's).
 QPoint frameToDevice(QPoint framePoint, QSize frameSize, const QRect& monitor);
 
-// `area` (device pixels) of the desktop cut from `frame`, the picture of
-// `monitor`; what lies off that monitor is black.
-QImage frameArea(const QImage& frame, const QRect& monitor, const QRect& area);
+// `area` (device pixels) of the desktop cut from `frame`, a picture of the
+// device rectangle `shown` (scaled onto it when its size differs: a whole
+// monitor's frame, or the part of one a caller read); what lies outside
+// `shown` is black.
+QImage frameArea(const QImage& frame, const QRect& shown, const QRect& area);

@@ -8,7 +8,9 @@
 #include <spa/pod/builder.h>
 
 #include <QMetaObject>
+#include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -54,6 +56,15 @@ struct PipeWireStream::Loop {
     std::atomic<bool> closing{false};
     bool streamed = false;
 
+    // Shared with the owner's thread, under `mutex`: the newest buffer that
+    // holds a picture, kept out of the stream's queue until a newer one
+    // comes, and the cursor's last place.
+    mutable std::mutex mutex;
+    pw_buffer* held = nullptr;
+    QSize heldSize;
+    FramePixels heldPixels = FramePixels::BGRx;
+    std::optional<QPoint> cursor;
+
     explicit Loop(PipeWireStream* owner) : owner(owner)
     {
         pw_init(nullptr, nullptr);
@@ -64,6 +75,10 @@ struct PipeWireStream::Loop {
         closing = true;
         if (thread) {
             pw_thread_loop_lock(thread);
+            {
+                const std::lock_guard lock(mutex);
+                held = nullptr; // the stream takes its buffers back
+            }
             if (stream)
                 pw_stream_destroy(stream);
             if (core)
@@ -126,39 +141,60 @@ struct PipeWireStream::Loop {
         pw_stream_update_params(self->stream, params, 2);
     }
 
-    // Every frame waiting is taken; only the newest is read.
+    // A buffer the stream takes back is no longer ours to read.
+    static void onRemoveBuffer(void* data, pw_buffer* buffer)
+    {
+        auto* self = static_cast<Loop*>(data);
+        const std::lock_guard lock(self->mutex);
+        if (self->held == buffer)
+            self->held = nullptr;
+    }
+
+    // Every buffer waiting is taken: the cursor's place is read from each,
+    // the newest picture kept, every other buffer given back at once.
     static void onProcess(void* data)
     {
         auto* self = static_cast<Loop*>(data);
-        pw_buffer* newest = nullptr;
         while (pw_buffer* next = pw_stream_dequeue_buffer(self->stream)) {
-            if (newest)
-                pw_stream_queue_buffer(self->stream, newest);
-            newest = next;
-        }
-        if (!newest)
-            return;
-        spa_buffer* buffer = newest->buffer;
-        std::optional<QPoint> cursor;
-        if (const auto* meta = static_cast<const spa_meta_cursor*>(
+            spa_buffer* buffer = next->buffer;
+            const auto* meta = static_cast<const spa_meta_cursor*>(
                 spa_buffer_find_meta_data(buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
-            meta && spa_meta_cursor_is_valid(meta))
-            cursor = QPoint(meta->position.x, meta->position.y);
-        QImage picture;
-        if (buffer->n_datas > 0 && self->pixels) {
-            const spa_data& plane = buffer->datas[0];
-            const spa_chunk* chunk = plane.chunk;
-            // A frame that only moved the cursor carries no picture.
-            if (plane.data && chunk && chunk->size > 0 && !(chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)
-                && chunk->offset < plane.maxsize) {
-                const std::uint32_t offset = chunk->offset % plane.maxsize;
-                const std::size_t bytes = std::min<std::size_t>(chunk->size, plane.maxsize - offset);
-                picture = frameToImage(static_cast<const std::uint8_t*>(plane.data) + offset, bytes, self->size,
-                                       chunk->stride, *self->pixels);
+            // A buffer that only moved the cursor carries no picture.
+            const spa_data* plane = buffer->n_datas > 0 ? &buffer->datas[0] : nullptr;
+            const bool picture = self->pixels && plane && plane->data && plane->chunk && plane->chunk->size > 0
+                                 && !(plane->chunk->flags & SPA_CHUNK_FLAG_CORRUPTED);
+            pw_buffer* giveBack = next;
+            {
+                const std::lock_guard lock(self->mutex);
+                if (meta && spa_meta_cursor_is_valid(meta))
+                    self->cursor = QPoint(meta->position.x, meta->position.y);
+                if (picture) {
+                    giveBack = self->held;
+                    self->held = next;
+                    self->heldSize = self->size;
+                    self->heldPixels = *self->pixels;
+                }
             }
+            if (giveBack)
+                pw_stream_queue_buffer(self->stream, giveBack);
         }
-        pw_stream_queue_buffer(self->stream, newest);
-        self->owner->takeFrame(std::move(picture), cursor);
+    }
+
+    QImage picture(const QRect& part) const
+    {
+        const std::lock_guard lock(mutex);
+        if (!held || !QRect(QPoint(), heldSize).contains(part) || part.isEmpty())
+            return {};
+        const spa_data& plane = held->buffer->datas[0];
+        const spa_chunk& chunk = *plane.chunk;
+        const std::uint32_t offset = chunk.offset % std::max<std::uint32_t>(plane.maxsize, 1);
+        const std::size_t bytes = std::min<std::size_t>(chunk.size, plane.maxsize - offset);
+        const std::size_t start = static_cast<std::size_t>(part.y()) * static_cast<std::size_t>(chunk.stride)
+                                  + static_cast<std::size_t>(part.x()) * 4;
+        if (chunk.stride <= 0 || start >= bytes)
+            return {};
+        return frameToImage(static_cast<const std::uint8_t*>(plane.data) + offset + start, bytes - start,
+                            part.size(), chunk.stride, heldPixels);
     }
 
     void lose(const QString& reason)
@@ -203,6 +239,7 @@ struct PipeWireStream::Loop {
             events.version = PW_VERSION_STREAM_EVENTS;
             events.state_changed = onStateChanged;
             events.param_changed = onParamChanged;
+            events.remove_buffer = onRemoveBuffer;
             events.process = onProcess;
             return events;
         }();
@@ -254,19 +291,25 @@ bool PipeWireStream::open(int fd, unsigned node, int framesPerSecond)
     return false;
 }
 
-PipeWireStream::Frame PipeWireStream::newest() const
+QSize PipeWireStream::frameSize() const
 {
-    const std::lock_guard lock(m_mutex);
-    return m_frame;
+    if (!m_loop)
+        return {};
+    const std::lock_guard lock(m_loop->mutex);
+    return m_loop->held ? m_loop->heldSize : QSize();
 }
 
-void PipeWireStream::takeFrame(QImage picture, std::optional<QPoint> cursor)
+QImage PipeWireStream::picture(const QRect& part) const
 {
-    const std::lock_guard lock(m_mutex);
-    if (!picture.isNull())
-        m_frame.picture = std::move(picture);
-    if (cursor)
-        m_frame.cursor = cursor;
+    return m_loop ? m_loop->picture(part) : QImage();
+}
+
+std::optional<QPoint> PipeWireStream::cursor() const
+{
+    if (!m_loop)
+        return std::nullopt;
+    const std::lock_guard lock(m_loop->mutex);
+    return m_loop->cursor;
 }
 
 void PipeWireStream::reportLoss(const QString& reason)

@@ -3,26 +3,20 @@
 #include <QImage>
 #include <QObject>
 #include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <memory>
-#include <mutex>
 #include <optional>
 
 // A video stream of the desktop consumed from PipeWire, in memory buffers,
-// on PipeWire's own thread: only the newest frame is kept, converted to a
-// picture, with the cursor's place the stream tells beside it. The frame
-// rate asked for is capped, and nothing is queued.
+// on PipeWire's own thread. Only the newest frame is kept, as the stream
+// gave it: nothing is copied until a part of it is asked for, so a frame
+// nobody looks at costs next to nothing. The frame rate asked for is capped.
 class PipeWireStream final : public QObject {
     Q_OBJECT
 public:
-    // The newest picture and cursor (frame pixels); either may be missing
-    // before the first frame, or when the cursor is off the stream.
-    struct Frame {
-        QImage picture;
-        std::optional<QPoint> cursor;
-    };
-
     PipeWireStream();
     ~PipeWireStream() override;
 
@@ -31,7 +25,14 @@ public:
     // the reason in error() when PipeWire could not be reached.
     bool open(int fd, unsigned node, int framesPerSecond);
     QString error() const { return m_error; }
-    Frame newest() const;
+
+    // The newest frame's size; empty before the first frame.
+    QSize frameSize() const;
+    // `part` of the newest frame (frame pixels) as a picture; null before
+    // the first frame or when `part` is not inside it.
+    QImage picture(const QRect& part) const;
+    // The cursor's place in the frame, as the stream last told it.
+    std::optional<QPoint> cursor() const;
 
 signals:
     // The stream ended or failed after it opened (in the object's thread).
@@ -39,12 +40,8 @@ signals:
 
 private:
     struct Loop;
-    friend struct Loop;
-    void takeFrame(QImage picture, std::optional<QPoint> cursor);
     void reportLoss(const QString& reason);
 
     std::unique_ptr<Loop> m_loop;
     QString m_error;
-    mutable std::mutex m_mutex;
-    Frame m_frame;
 };

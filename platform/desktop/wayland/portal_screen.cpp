@@ -37,8 +37,16 @@ QImage PortalScreen::grabOn(const Monitors& monitors, const QRect& area) const
 {
     // Live, the newest frame of the shared monitor; else a screenshot.
     if (m_casting) {
-        const QImage frame = m_cast->stream()->newest().picture;
-        return frameArea(frame, castMonitorRect(monitors), area);
+        const PipeWireStream& stream = *m_cast->stream();
+        const QRect monitor = castMonitorRect(monitors);
+        const QSize frame = stream.frameSize();
+        // Only the part under the area is read from a frame of the monitor's
+        // own size; a scaled one is read whole.
+        if (frame == monitor.size()) {
+            const QRect part = (area & monitor).translated(-monitor.topLeft());
+            return frameArea(stream.picture(part), part.translated(monitor.topLeft()), area);
+        }
+        return frameArea(stream.picture(QRect(QPoint(), frame)), monitor, area);
     }
     return copyDesktopArea(grabScreen().picture, area, monitors);
 }
@@ -82,11 +90,14 @@ Screen::Pointer PortalScreen::pointer(bool aheadOfNeed) const
     // Without a share, the pointer is known only over our own windows.
     if (!m_casting)
         return {qtCursorPos(all), knownMonitors};
-    const PipeWireStream::Frame frame = m_cast->stream()->newest();
+    const PipeWireStream& stream = *m_cast->stream();
+    const std::optional<QPoint> cursor = stream.cursor();
+    const QSize frame = stream.frameSize();
     const QRect monitor = castMonitorRect(all);
-    if (!frame.cursor || frame.picture.isNull() || monitor.isEmpty())
+    // Nothing to show before the first picture.
+    if (!cursor || frame.isEmpty() || monitor.isEmpty())
         return {{}, knownMonitors, false};
-    return {frameToDevice(*frame.cursor, frame.picture.size(), monitor), knownMonitors};
+    return {frameToDevice(*cursor, frame, monitor), knownMonitors};
 }
 
 QString PortalScreen::liveUnavailable() const
