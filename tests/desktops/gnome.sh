@@ -96,6 +96,11 @@ window_line() { windows | grep -m1 "^$1 [0-9-]* [0-9-]* [1-9][0-9]* [1-9][0-9]*\
 window_shown() { [[ -n $(window_line "$1") ]]; }
 window_gone() { [[ -z $(window_line "$1") ]]; }
 window_size() { window_line "$1" | awk '{ print $(NF-1) "x" $NF }'; }
+# close_window TITLE: as its title bar's close button would.
+close_window() {
+    js "global.get_window_actors().map(a => a.meta_window).filter(w => w.get_title() === \"$1\")
+        .forEach(w => w.delete(global.get_current_time()))" >/dev/null
+}
 
 # shares: how many screen casts Mutter runs.
 shares() {

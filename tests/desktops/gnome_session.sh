@@ -158,8 +158,7 @@ window_shown Mirvane || fail "the window did not stay shown"
 # 3. The viewer from the panel's menu, then closed as its title bar would.
 tray_choose Presse-papier
 wait_for 45 window_shown Presse-Papier || fail "Presse-papier did not show the clipboard's picture"
-js 'global.get_window_actors().map(a => a.meta_window).filter(w => w.get_title() === "Presse-Papier")
-    .forEach(w => w.delete(global.get_current_time()))' >/dev/null
+close_window Presse-Papier
 wait_for 45 window_gone Presse-Papier || fail "the clipboard viewer did not close"
 if [[ -n ${MIRVANE_SCREENSHOT:-} ]]; then
     at=$(js "$centre($tray)" | jq -r .) && click $at
@@ -177,20 +176,12 @@ shell_screenshot() {
     gdbus call --session --dest org.gnome.Shell.Screenshot --object-path /org/gnome/Shell/Screenshot \
         --method org.gnome.Shell.Screenshot.Screenshot false false "$1" >/dev/null
 }
-# loupe_shown: once the loupe is up and the share runs; the view's top-left
-# on the screen is then view_x, view_y (Qt draws the frame there: a 30-pixel
-# title bar, 3 pixels on the other sides).
-loupe_shown() {
-    wait_for 45 window_shown Loupe || fail "the loupe did not open"
-    wait_for 45 eval '[[ $(shares) == 1 ]]' || fail "the loupe shares no screen"
+choose() { tray_choose "$@"; }
+# Once the loupe is up, the view's top-left on the screen is view_x, view_y
+# (Qt draws the frame there: a 30-pixel title bar, 3 pixels on the other sides).
+loupe_placed() {
     read -r loupe_x loupe_y _ < <(window_line Loupe | awk '{ print $(NF-3), $(NF-2) }')
     view_x=$((loupe_x + 3 + 8)) view_y=$((loupe_y + 30 + 8))
-}
-close_loupe() {
-    js 'global.get_window_actors().map(a => a.meta_window).filter(w => w.get_title() === "Loupe")
-        .forEach(w => w.delete(global.get_current_time()))' >/dev/null
-    wait_for 45 window_gone Loupe || fail "the loupe did not close"
-    wait_for 10 eval '[[ $(shares) == 0 ]]' || fail "the share outlived the loupe"
 }
 # check_loupe X Y ZOOM: with the pointer at X,Y the view shows, ZOOM times
 # enlarged, the square whose top-left is the pointer, kept on the monitor:
@@ -224,42 +215,17 @@ for _ in 1 2; do
     sleep 1
 done
 for place in "500 150" "900 400" "1279 799"; do check_loupe $place 3; done
-# Closing ends the share; the permission is kept, readable by its owner only.
+# Closing ends the share; a second loupe opens without a dialog.
 close_loupe
-token="$app/mirvane-screencast.token"
-[[ -s $token && $(stat -c %a "$token") == 600 ]] || fail "no restore token kept: $(ls -l "$token" 2>&1)"
-# A second loupe opens without a dialog.
-tray_choose Loupe
-answer=$(share_dialog absent 5) || fail "the second loupe asked again: $answer"
-loupe_shown
-check_loupe 300 500 1
-close_loupe
+loupe_kept check_loupe 300 500 1
 # Stopped from the desktop's sharing indicator, the share ends the loupe,
 # which says so.
 tray_choose Loupe
 loupe_shown
 js '[...Main.panel.statusArea.screenSharing._handles].filter(h => String(h).includes("ScreenCastSession"))
     .forEach(h => h.stop())' >/dev/null
-says() { /usr/bin/python3 "$reader" named Mirvane label 2>/dev/null | grep -qxF "$1"; }
-wait_for 45 says "Le partage de l'écran s'est arrêté." || fail "stopping the share said nothing"
-wait_for 45 window_gone Loupe || fail "the loupe outlived its share"
-[[ $(windows | grep -c '^Mirvane ') == 1 ]] || fail "not one message: $(windows | tr '\n' ';')"
-js 'global.get_window_actors().map(a => a.meta_window).filter(w => w.get_title() === "Mirvane")
-    .forEach(w => w.delete(global.get_current_time()))' >/dev/null
-wait_for 45 window_gone Mirvane || fail "the message did not close"
-# Without the permission the dialog comes again; cancelled, it gives a
-# French message and no loupe.
-rm -f "$token"
-tray_choose Loupe
-answer=$(share_dialog cancel 60) || fail "the share dialog did not come again: $answer"
-refused="Le partage de l'écran a été refusé."
-wait_for 45 says "$refused" || fail "no message says '$refused'"
-window_gone Loupe || fail "the loupe stayed open"
-[[ $(shares) == 0 ]] || fail "a share runs after the refusal"
-[[ $(windows | grep -c '^Mirvane ') == 1 ]] || fail "not one message: $(windows | tr '\n' ';')"
-js 'global.get_window_actors().map(a => a.meta_window).filter(w => w.get_title() === "Mirvane")
-    .forEach(w => w.delete(global.get_current_time()))' >/dev/null
-wait_for 45 window_gone Mirvane || fail "the message did not close"
+loupe_message "Le partage de l'écran s'est arrêté."
+loupe_refused
 
 note "quit and session end"
 # 6. Quitter saves; so does the session's end.

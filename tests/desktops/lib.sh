@@ -174,3 +174,50 @@ wait_for_mirvane_item() {
     read -r item_service item_path < <(mirvane_item)
     menu_path=$(item_property Menu | perl -ne 'print $1 if /objectpath \x27([^\x27]+)\x27/')
 }
+
+# The loupe over the desktop's screen share. The test defines shares (how
+# many screen shares run), share_dialog (share_dialog.py for its desktop),
+# choose ENTRY (from the tray menu) and close_window TITLE; loupe_placed,
+# when defined, runs once the loupe is up.
+loupe_shown() {
+    wait_for 45 window_shown Loupe || fail "the loupe did not open"
+    wait_for 45 eval '[[ $(shares) == 1 ]]' || fail "the loupe shares no screen"
+    ! declare -F loupe_placed >/dev/null || loupe_placed
+}
+close_loupe() {
+    close_window Loupe
+    wait_for 45 window_gone Loupe || fail "the loupe did not close"
+    wait_for 10 eval '[[ $(shares) == 0 ]]' || fail "the share outlived the loupe"
+}
+# loupe_kept [CHECK...]: the share's permission is kept, for its owner only,
+# so a second loupe opens without a dialog; CHECK runs in it, then it closes.
+loupe_kept() {
+    local token="$app/mirvane-screencast.token" answer
+    [[ -s $token && $(stat -c %a "$token") == 600 ]] || fail "no restore token kept: $(ls -l "$token" 2>&1)"
+    choose Loupe
+    answer=$(share_dialog absent 5) || fail "the second loupe asked again: $answer"
+    loupe_shown
+    "$@"
+    close_loupe
+}
+# loupe_message TEXT: the loupe is gone with its share, and one message, read
+# as a screen reader reads it, says TEXT; then it is closed. (The main window
+# is hidden: the message is the one window of Mirvane's title.)
+says() { /usr/bin/python3 "$reader" named Mirvane label 2>/dev/null | grep -qxF "$1"; }
+loupe_message() {
+    wait_for 45 says "$1" || fail "no message says '$1'"
+    wait_for 45 window_gone Loupe || fail "the loupe stayed open with '$1'"
+    wait_for 10 eval '[[ $(shares) == 0 ]]' || fail "a share runs after '$1'"
+    [[ $(windows | grep -c '^Mirvane ') == 1 ]] || fail "not one message: $(windows | tr '\n' ';')"
+    close_window Mirvane
+    wait_for 45 window_gone Mirvane || fail "the message did not close"
+}
+# loupe_refused: without the permission the dialog comes again; cancelled,
+# it gives a French message and no loupe.
+loupe_refused() {
+    local answer
+    rm -f "$app/mirvane-screencast.token"
+    choose Loupe
+    answer=$(share_dialog cancel 60) || fail "the share dialog did not come again: $answer"
+    loupe_message "Le partage de l'écran a été refusé."
+}

@@ -226,15 +226,7 @@ frame_place() {
     kwin_script "workspace.clientList().forEach(c => { if (c.caption.startsWith(\"$1\")) {
         const f = c.frameGeometry; print([f.x, f.y, f.width, f.height].join(\" \")); } });" | head -n 1
 }
-loupe_shown() {
-    wait_for 45 window_shown Loupe || fail "the loupe did not open"
-    wait_for 45 eval '[[ $(shares) == 1 ]]' || fail "the loupe shares no screen"
-}
-close_loupe() {
-    close_window Loupe
-    wait_for 45 window_gone Loupe || fail "the loupe did not close"
-    wait_for 10 eval '[[ $(shares) == 0 ]]' || fail "the share outlived the loupe"
-}
+choose() { panel_choose "$@"; }
 panel_choose "Cacher Mirvane"
 wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
 panel_choose Loupe
@@ -251,25 +243,8 @@ pointer move 1279 0
 answer=$(share_dialog share 30) || fail "the share dialog: $answer"
 loupe_shown
 close_loupe
-token="$app/mirvane-screencast.token"
-[[ -s $token && $(stat -c %a "$token") == 600 ]] || fail "no restore token kept: $(ls -l "$token" 2>&1)"
-# A second loupe opens without a dialog.
-panel_choose Loupe
-answer=$(share_dialog absent 5) || fail "the second loupe asked again: $answer"
-loupe_shown
-close_loupe
-# Without the permission the dialog comes again; cancelled, it gives a
-# French message and no loupe.
-rm -f "$token"
-panel_choose Loupe
-answer=$(share_dialog cancel 60) || fail "the share dialog did not come again: $answer"
-refused="Le partage de l'écran a été refusé."
-says_refused() { /usr/bin/python3 "$reader" named Mirvane label 2>/dev/null | grep -qxF "$refused"; }
-wait_for 45 says_refused || fail "no message says '$refused'"
-window_gone Loupe || fail "the loupe stayed open"
-[[ $(shares) == 0 ]] || fail "a share runs after the refusal"
-close_window Mirvane
-wait_for 45 window_gone Mirvane || fail "the message did not close"
+loupe_kept
+loupe_refused
 panel_choose Mirvane
 wait_for 45 window_shown Mirvane || fail "Mirvane did not show the window again"
 
