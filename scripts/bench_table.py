@@ -148,7 +148,11 @@ def main():
         merged += [r for r in rows if source_of(r) not in placed]
         rows = merged
         names = " ".join(sorted(produced))
-        heading = "%s Then the rows of `scripts/bench.sh %s` again. %s" % (old[1], names, machine)
+        # The same rows taken again replace their own earlier note.
+        again = " Then the rows of "
+        parts = old[1].split(again)
+        kept = [parts[0]] + [p for p in parts[1:] if not p.startswith("`scripts/bench.sh %s` again." % names)]
+        heading = "%s%s`scripts/bench.sh %s` again. %s" % (again.join(kept), again, names, machine)
     table = ["<!-- figures:begin -->",
              heading,
              "",

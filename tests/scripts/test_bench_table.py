@@ -48,6 +48,11 @@ def main():
         subprocess.run([sys.executable, script, work, readme, "lnk_read"], check=True, env=env)
         with open(readme) as f:
             text = f.read()
+        # The same run once more: its note in the heading is replaced, not repeated.
+        env["MIRVANE_BENCH_MACHINE"] = "Taken 2026-02-03 on 2 cores."
+        subprocess.run([sys.executable, script, work, readme, "lnk_read"], check=True, env=env)
+        with open(readme) as f:
+            again = f.read().splitlines()[3]
 
     failures = []
     expected_rows = [
@@ -62,6 +67,9 @@ def main():
     if not (heading.startswith(OLD_HEADING) and "`scripts/bench.sh lnk_read`" in heading
             and heading.endswith("Taken 2026-02-02 on 2 cores.")):
         failures.append("heading: " + heading)
+    if not (again.startswith(OLD_HEADING) and again.count("`scripts/bench.sh lnk_read`") == 1
+            and again.endswith("Taken 2026-02-03 on 2 cores.")):
+        failures.append("heading after the same run again: " + again)
     if not (text.startswith("# Title\n\n<!-- figures:begin -->") and text.endswith("<!-- figures:end -->\n\nAfter the table.\n")):
         failures.append("the text around the table changed:\n" + text)
     if failures:
