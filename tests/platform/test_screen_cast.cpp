@@ -64,17 +64,33 @@ TEST(CastFrame, DataThatDoesNotHoldTheFrameGivesNoPicture)
     EXPECT_TRUE(frameToImage(nullptr, 0, QSize(2, 2), 12, FramePixels::BGRx).isNull());
 }
 
-TEST(CastFrame, TheStreamShowsTheMonitorAtItsPosition)
+TEST(CastFrame, TheStreamShowsTheMonitorAtItsPositionOrOfItsSize)
 {
-    const Monitors two = {monitorFromDevice(QStringLiteral("left"), QRect(0, 0, 1280, 800), 1, true),
-                          monitorFromDevice(QStringLiteral("right"), QRect(1280, 0, 3840, 2160), 2)};
-    ASSERT_NE(castMonitor(two, QPoint(1280, 0)), nullptr);
-    EXPECT_EQ(castMonitor(two, QPoint(1280, 0))->name, u"right"_qs);
-    EXPECT_EQ(castMonitor(two, QPoint(0, 0))->name, u"left"_qs);
-    EXPECT_EQ(castMonitor(two, QPoint(5, 5)), nullptr) << "two monitors, neither at the stream's place";
+    const Monitors two = {monitorFromDevice(u"left"_qs, QRect(0, 0, 1280, 800), 1, true),
+                          monitorFromDevice(u"right"_qs, QRect(1280, 0, 3840, 2160), 2)};
+    const Monitors same = {monitorFromDevice(u"left"_qs, QRect(0, 0, 1280, 800), 1, true),
+                           monitorFromDevice(u"right"_qs, QRect(1280, 0, 1280, 800), 1)};
     const Monitors one(two.begin(), two.begin() + 1);
-    EXPECT_EQ(castMonitor(one, QPoint(5, 5)), &one.front()) << "a desktop that tells no position";
-    EXPECT_EQ(castMonitor({}, QPoint()), nullptr);
+    const struct {
+        const Monitors& monitors;
+        CastPlace place;
+        const char* monitor; // null: none can be told
+    } rows[] = {
+        {two, {QPoint(1280, 0), QSize(1920, 1080)}, "right"},
+        {two, {QPoint(0, 0), QSize(1280, 800)}, "left"},
+        {two, {QPoint(5, 5), QSize(1280, 800)}, nullptr},     // a position, but no monitor there
+        {two, {std::nullopt, QSize(1920, 1080)}, "right"},    // no position: the size, logical
+        {two, {std::nullopt, QSize(3840, 2160)}, "right"},    // or in device pixels
+        {same, {std::nullopt, QSize(1280, 800)}, nullptr},    // two of that size
+        {one, {std::nullopt, QSize()}, "left"},               // the only one
+        {one, {QPoint(5, 5), QSize()}, "left"},
+    };
+    for (const auto& row : rows) {
+        const Monitor* monitor = castMonitor(row.monitors, row.place);
+        EXPECT_EQ(monitor ? monitor->name.toStdString() : std::string(), row.monitor ? row.monitor : "")
+            << row.place.size.width() << "x" << row.place.size.height();
+    }
+    EXPECT_EQ(castMonitor({}, {}), nullptr);
 }
 
 TEST(CastFrame, TheCursorMapsOntoTheMonitorsDevicePixels)

@@ -55,11 +55,21 @@ QImage frameToImage(const std::uint8_t* data, std::size_t bytes, QSize size, int
     return picture;
 }
 
-const Monitor* castMonitor(const Monitors& monitors, QPoint streamPosition)
+const Monitor* castMonitor(const Monitors& monitors, const CastPlace& place)
 {
-    for (const Monitor& monitor : monitors)
-        if (monitor.logical.topLeft() == streamPosition)
-            return &monitor;
+    const Monitor* found = nullptr;
+    int matches = 0;
+    for (const Monitor& monitor : monitors) {
+        const bool here = place.position
+                              ? monitor.logical.topLeft() == *place.position
+                              : monitor.logical.size() == place.size || monitor.device.size() == place.size;
+        if (here) {
+            found = &monitor;
+            ++matches;
+        }
+    }
+    if (matches == 1)
+        return found;
     return monitors.size() == 1 ? &monitors.front() : nullptr;
 }
 

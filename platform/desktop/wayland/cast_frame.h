@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QSize>
 #include <cstdint>
+#include <optional>
 
 // The pure side of a shared screen: a frame's pixels as a picture, and the
 // stream's cursor and pictures in the desktop's device pixels.
@@ -19,9 +20,17 @@ enum class FramePixels { BGRx, BGRA, RGBx, RGBA, xRGB, ARGB, xBGR, ABGR };
 // an opaque RGB32 picture; null when the sizes do not fit the data.
 QImage frameToImage(const std::uint8_t* data, std::size_t bytes, QSize size, int stride, FramePixels order);
 
-// The monitor a stream shows: the one whose logical top-left is the stream's
-// position, else the only one; null when none can be told.
-const Monitor* castMonitor(const Monitors& monitors, QPoint streamPosition);
+// Where the desktop says a stream's monitor is: its logical top-left (not
+// every desktop tells it) and its size.
+struct CastPlace {
+    std::optional<QPoint> position;
+    QSize size;
+};
+
+// The monitor a stream shows: the one at the stream's position; without a
+// position, the one monitor of the stream's size (logical or device); else
+// the only one. Null when none can be told.
+const Monitor* castMonitor(const Monitors& monitors, const CastPlace& place);
 
 // A point of a `frameSize` frame of `monitor` in device pixels (the frame
 // may be scaled: its corners are the monitor's).

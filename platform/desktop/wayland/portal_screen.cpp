@@ -128,6 +128,6 @@ void PortalScreen::endLive()
 
 QRect PortalScreen::castMonitorRect(const Monitors& monitors) const
 {
-    const Monitor* monitor = m_cast ? castMonitor(monitors, m_cast->position()) : nullptr;
+    const Monitor* monitor = m_cast ? castMonitor(monitors, m_cast->place()) : nullptr;
     return monitor ? monitor->device : QRect();
 }

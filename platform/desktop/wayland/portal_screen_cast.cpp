@@ -43,8 +43,21 @@ QVariantMap castProperties()
 // The streams of Start's answer: a(ua{sv}), the node and its properties.
 struct CastStream {
     unsigned node = 0;
-    QPoint position;
+    CastPlace place;
 };
+
+// A property of two integers, (ii), as a point; none when missing.
+std::optional<QPoint> intPair(const QVariant& value)
+{
+    if (!value.canConvert<QDBusArgument>())
+        return std::nullopt;
+    const QDBusArgument pair = value.value<QDBusArgument>();
+    int x = 0, y = 0;
+    pair.beginStructure();
+    pair >> x >> y;
+    pair.endStructure();
+    return QPoint(x, y);
+}
 
 std::vector<CastStream> castStreams(const QVariant& value)
 {
@@ -59,15 +72,9 @@ std::vector<CastStream> castStreams(const QVariant& value)
         argument.beginStructure();
         argument >> stream.node >> properties;
         argument.endStructure();
-        const QVariant position = properties.value(QStringLiteral("position"));
-        if (position.canConvert<QDBusArgument>()) {
-            const QDBusArgument pair = position.value<QDBusArgument>();
-            int x = 0, y = 0;
-            pair.beginStructure();
-            pair >> x >> y;
-            pair.endStructure();
-            stream.position = QPoint(x, y);
-        }
+        stream.place.position = intPair(properties.value(QStringLiteral("position")));
+        const std::optional<QPoint> size = intPair(properties.value(QStringLiteral("size")));
+        stream.place.size = size ? QSize(size->x(), size->y()) : QSize();
         streams.push_back(stream);
     }
     argument.endArray();
@@ -156,7 +163,7 @@ void PortalScreenCast::startCast()
         if (streams.empty())
             return fail(QStringLiteral("Le partage de l'écran a été refusé."));
         writeCastToken(m_tokenFile, response.results.value(QStringLiteral("restore_token")).toString());
-        m_position = streams.front().position;
+        m_place = streams.front().place;
         openStream(streams.front().node);
     });
 }

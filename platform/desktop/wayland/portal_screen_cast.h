@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/wayland/cast_frame.h"
 #include "platform/desktop/wayland/pipewire_stream.h"
 
 #include <QObject>
@@ -27,8 +28,8 @@ public:
     void start(int framesPerSecond);
     // Null until started.
     const PipeWireStream* stream() const { return m_stream.get(); }
-    // The shared monitor's logical top-left, as the desktop tells it.
-    QPoint position() const { return m_position; }
+    // Where the desktop says the shared monitor is.
+    const CastPlace& place() const { return m_place; }
 
 signals:
     void started();
@@ -51,7 +52,7 @@ private:
     QString m_session; // the portal's session object, once created
     int m_framesPerSecond = 1;
     unsigned m_version = 0;
-    QPoint m_position;
+    CastPlace m_place;
     bool m_failed = false;
     std::unique_ptr<PipeWireStream> m_stream;
 };
