@@ -68,10 +68,16 @@ tray_choose() {
         wait_for 15 eval '[[ $(js "$tray.menu.isOpen") == true ]]' && break
         (( try < 3 )) || fail "a click on the icon opened no menu"
     done
-    at=$(js "(b => { const i = b.menu._getMenuItems().find(i => i.label && i.label.text.replace(/_/g, \"\") === $label);
-                     return i ? $centre(i) : null; })($tray)" | jq -r .)
-    [[ -n $at && $at != null ]] || fail "the tray menu has no entry '$1'"
-    click $at
+    # The menu closes once an entry took the click; on a loaded machine a
+    # click may come while the menu still opens: then it is given again.
+    for try in 1 2 3; do
+        at=$(js "(b => { const i = b.menu._getMenuItems().find(i => i.label && i.label.text.replace(/_/g, \"\") === $label);
+                         return i ? $centre(i) : null; })($tray)" | jq -r .)
+        [[ -n $at && $at != null ]] || fail "the tray menu has no entry '$1'"
+        click $at
+        wait_for 15 eval '[[ $(js "$tray.menu.isOpen") == false ]]' && return 0
+    done
+    fail "a click on the menu's '$1' did not choose it"
 }
 # drag X1 Y1 X2 Y2 on the capture window, once it is up.
 drag() {
