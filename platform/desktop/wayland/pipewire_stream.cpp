@@ -92,24 +92,20 @@ struct PipeWireStream::Loop {
             pw_thread_loop_destroy(thread);
     }
 
-    static void onCoreError(void* data, uint32_t id, int, int res, const char* message)
+    // The connection to PipeWire broke.
+    static void onCoreError(void* data, uint32_t id, int, int, const char*)
     {
-        auto* self = static_cast<Loop*>(data);
-        if (id == PW_ID_CORE && res == -EPIPE)
-            self->lose(QStringLiteral("PipeWire s'est arrêté"));
-        else if (id == PW_ID_CORE)
-            self->lose(QString::fromUtf8(message ? message : ""));
+        if (id == PW_ID_CORE)
+            static_cast<Loop*>(data)->lose();
     }
 
-    static void onStateChanged(void* data, pw_stream_state, pw_stream_state state, const char* error)
+    static void onStateChanged(void* data, pw_stream_state, pw_stream_state state, const char*)
     {
         auto* self = static_cast<Loop*>(data);
         if (state == PW_STREAM_STATE_STREAMING)
             self->streamed = true;
-        else if (state == PW_STREAM_STATE_ERROR)
-            self->lose(QString::fromUtf8(error ? error : ""));
-        else if (state == PW_STREAM_STATE_UNCONNECTED && self->streamed)
-            self->lose(QString());
+        else if (state == PW_STREAM_STATE_ERROR || (state == PW_STREAM_STATE_UNCONNECTED && self->streamed))
+            self->lose();
     }
 
     static void onParamChanged(void* data, uint32_t id, const spa_pod* param)
@@ -197,10 +193,10 @@ struct PipeWireStream::Loop {
                             part.size(), chunk.stride, heldPixels);
     }
 
-    void lose(const QString& reason)
+    void lose()
     {
         if (!closing.exchange(true))
-            owner->reportLoss(reason);
+            owner->reportLoss();
     }
 
     bool open(int fd, unsigned node, int framesPerSecond, QString* error)
@@ -312,7 +308,7 @@ std::optional<QPoint> PipeWireStream::cursor() const
     return m_loop->cursor;
 }
 
-void PipeWireStream::reportLoss(const QString& reason)
+void PipeWireStream::reportLoss()
 {
-    QMetaObject::invokeMethod(this, [this, reason] { emit lost(reason); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { emit lost(); }, Qt::QueuedConnection);
 }

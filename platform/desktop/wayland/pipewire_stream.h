@@ -36,11 +36,11 @@ public:
 
 signals:
     // The stream ended or failed after it opened (in the object's thread).
-    void lost(const QString& reason);
+    void lost();
 
 private:
     struct Loop;
-    void reportLoss(const QString& reason);
+    void reportLoss();
 
     std::unique_ptr<Loop> m_loop;
     QString m_error;

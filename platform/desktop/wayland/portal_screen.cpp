@@ -3,7 +3,6 @@
 #include "platform/desktop/qt_screen.h"
 #include "platform/desktop/wayland/cast_frame.h"
 #include "platform/desktop/wayland/portal_request.h"
-#include "platform/desktop/wayland/portal_screen_cast.h"
 
 #include <QCursor>
 #include <QDBusMessage>
@@ -100,11 +99,16 @@ Screen::Pointer PortalScreen::pointer(bool aheadOfNeed) const
     return {frameToDevice(*cursor, frame, monitor), knownMonitors};
 }
 
+const PortalScreenCast::Offer& PortalScreen::castOffer() const
+{
+    if (!m_castOffer)
+        m_castOffer = PortalScreenCast::offer();
+    return *m_castOffer;
+}
+
 QString PortalScreen::liveUnavailable() const
 {
-    if (!m_liveUnavailable)
-        m_liveUnavailable = PortalScreenCast::unavailableReason();
-    return *m_liveUnavailable;
+    return castOffer().unavailable;
 }
 
 void PortalScreen::beginLive(int framesPerSecond, std::function<void(const QString&)> lost)
@@ -117,7 +121,7 @@ void PortalScreen::beginLive(int framesPerSecond, std::function<void(const QStri
         if (lost)
             lost(message);
     });
-    m_cast->start(framesPerSecond);
+    m_cast->start(framesPerSecond, castOffer().version);
 }
 
 void PortalScreen::endLive()

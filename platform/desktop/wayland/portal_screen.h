@@ -1,12 +1,12 @@
 #pragma once
 
 #include "platform/desktop/screen.h"
+#include "platform/desktop/wayland/portal_screen_cast.h"
 
 #include <QString>
 #include <memory>
 #include <optional>
 
-class PortalScreenCast;
 
 // The screen of a Wayland session, where a program may not read it: one
 // picture of it at a time through the desktop's screenshot portal, asked
@@ -33,9 +33,10 @@ private:
     // The shared monitor's device rectangle among `monitors`; empty when the
     // share shows none of them.
     QRect castMonitorRect(const Monitors& monitors) const;
+    const PortalScreenCast::Offer& castOffer() const;
 
     QString m_castTokenFile;
-    mutable std::optional<QString> m_liveUnavailable; // asked of the portal once
+    mutable std::optional<PortalScreenCast::Offer> m_castOffer; // asked of the portal once
     std::unique_ptr<PortalScreenCast> m_cast;
     bool m_casting = false; // started, frames may come
 };

@@ -17,6 +17,10 @@ namespace {
 const QString kCastInterface = QStringLiteral("org.freedesktop.portal.ScreenCast");
 const QString kSessionInterface = QStringLiteral("org.freedesktop.portal.Session");
 
+// What the user is told when the share ends before the loupe.
+const QString kRefused = QStringLiteral("Le partage de l'écran a été refusé.");
+const QString kStopped = QStringLiteral("Le partage de l'écran s'est arrêté.");
+
 // The portal's values: a monitor (source type), the cursor sent as metadata
 // (cursor mode), the permission kept until revoked (persist mode).
 constexpr uint kMonitorSource = 1;
@@ -28,7 +32,7 @@ QDBusMessage castCall(const QString& method)
     return QDBusMessage::createMethodCall(kPortalService, kPortalPath, kCastInterface, method);
 }
 
-QVariantMap castProperties()
+QVariantMap portalProperties()
 {
     QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
@@ -83,15 +87,17 @@ std::vector<CastStream> castStreams(const QVariant& value)
 
 } // namespace
 
-QString PortalScreenCast::unavailableReason()
+PortalScreenCast::Offer PortalScreenCast::offer()
 {
-    const QVariantMap properties = castProperties();
+    const QVariantMap properties = portalProperties();
+    Offer offer;
+    offer.version = properties.value(QStringLiteral("version")).toUInt();
     if (!(properties.value(QStringLiteral("AvailableSourceTypes")).toUInt() & kMonitorSource))
-        return QStringLiteral("La loupe n'est pas disponible : le bureau n'offre pas le partage de l'écran");
-    if (!(properties.value(QStringLiteral("AvailableCursorModes")).toUInt() & kCursorMetadata))
-        return QStringLiteral("La loupe n'est pas disponible : le bureau partage l'écran sans la position du "
-                              "pointeur");
-    return {};
+        offer.unavailable = QStringLiteral("La loupe n'est pas disponible : le bureau n'offre pas le partage de l'écran");
+    else if (!(properties.value(QStringLiteral("AvailableCursorModes")).toUInt() & kCursorMetadata))
+        offer.unavailable = QStringLiteral("La loupe n'est pas disponible : le bureau partage l'écran sans la "
+                                           "position du pointeur");
+    return offer;
 }
 
 PortalScreenCast::PortalScreenCast(QString tokenFile, QObject* parent)
@@ -105,10 +111,10 @@ PortalScreenCast::~PortalScreenCast()
     closeSession();
 }
 
-void PortalScreenCast::start(int framesPerSecond)
+void PortalScreenCast::start(int framesPerSecond, uint version)
 {
     m_framesPerSecond = framesPerSecond;
-    m_version = castProperties().value(QStringLiteral("version")).toUInt();
+    m_version = version;
     createSession();
 }
 
@@ -145,7 +151,7 @@ void PortalScreenCast::selectSources()
     call << QVariant::fromValue(QDBusObjectPath(m_session)) << options;
     sendPortalRequest(call, this, [this](const PortalResponse& response) {
         if (!response.ok())
-            return fail(response.code == 1 ? QStringLiteral("Le partage de l'écran a été refusé.") : QString());
+            return fail(response.code == 1 ? kRefused : QString());
         startCast();
     });
 }
@@ -156,12 +162,12 @@ void PortalScreenCast::startCast()
     call << QVariant::fromValue(QDBusObjectPath(m_session)) << QString() << QVariantMap();
     sendPortalRequest(call, this, [this](const PortalResponse& response) {
         if (response.error.isEmpty() && response.code == 1)
-            return fail(QStringLiteral("Le partage de l'écran a été refusé."));
+            return fail(kRefused);
         if (!response.ok())
             return fail(QString());
         const std::vector<CastStream> streams = castStreams(response.results.value(QStringLiteral("streams")));
         if (streams.empty())
-            return fail(QStringLiteral("Le partage de l'écran a été refusé."));
+            return fail(kRefused);
         writeCastToken(m_tokenFile, response.results.value(QStringLiteral("restore_token")).toString());
         m_place = streams.front().place;
         openStream(streams.front().node);
@@ -185,8 +191,7 @@ void PortalScreenCast::openStream(unsigned node)
         auto stream = std::make_unique<PipeWireStream>();
         if (!stream->open(fd, node, m_framesPerSecond))
             return fail(QStringLiteral("Le partage de l'écran a échoué : %1.").arg(stream->error()));
-        connect(stream.get(), &PipeWireStream::lost, this,
-                [this] { fail(QStringLiteral("Le partage de l'écran s'est arrêté.")); });
+        connect(stream.get(), &PipeWireStream::lost, this, [this] { fail(kStopped); });
         m_stream = std::move(stream);
         emit started();
     });
@@ -210,7 +215,7 @@ void PortalScreenCast::onSessionClosed()
     if (m_session.isEmpty())
         return;
     disconnectSession();
-    fail(m_stream ? QStringLiteral("Le partage de l'écran s'est arrêté.") : QStringLiteral("Le partage de l'écran a été refusé."));
+    fail(m_stream ? kStopped : kRefused);
 }
 
 void PortalScreenCast::disconnectSession()

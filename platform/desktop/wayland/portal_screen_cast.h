@@ -16,16 +16,21 @@
 class PortalScreenCast final : public QObject {
     Q_OBJECT
 public:
-    // Empty when the desktop can share a monitor with the cursor's place,
-    // else the French sentence that says why not.
-    static QString unavailableReason();
+    // What the desktop's portal offers, asked once: why a monitor cannot be
+    // shared with the cursor's place (French; empty when it can), and the
+    // portal's version.
+    struct Offer {
+        QString unavailable;
+        uint version = 0;
+    };
+    static Offer offer();
 
     explicit PortalScreenCast(QString tokenFile, QObject* parent = nullptr);
     ~PortalScreenCast() override;
 
-    // Asks for the share, then streams at most `framesPerSecond` frames a
-    // second: started() or failed() follows.
-    void start(int framesPerSecond);
+    // Asks the portal of `version` for the share, then streams at most
+    // `framesPerSecond` frames a second: started() or failed() follows.
+    void start(int framesPerSecond, uint version);
     // Null until started.
     const PipeWireStream* stream() const { return m_stream.get(); }
     // Where the desktop says the shared monitor is.
