@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -18,6 +19,7 @@ constexpr std::array kOptions{
     Option{Command::Loupe, "loupe", "ouvre la loupe"},
     Option{Command::Clipboard, "clipboard", "montre l'image du presse-papier"},
     Option{Command::Quit, "quit", "enregistre la configuration et quitte Mirvane"},
+    Option{Command::ForgetShortcut, "forget-shortcut", "retire Ctrl+F5 des raccourcis clavier de GNOME"},
     Option{Command::Help, "help", "affiche cette aide"},
     Option{Command::Version, "version", "affiche la version"},
 };
@@ -62,10 +64,16 @@ QString helpText()
         "\n"
         "Sans option, Mirvane démarre ; s'il tourne déjà, rien ne se passe.\n"
         "Une option est envoyée au Mirvane qui tourne ; s'il n'en tourne aucun,\n"
-        "un nouveau Mirvane démarre et l'exécute (--quit ne démarre rien).\n"
+        "un nouveau Mirvane démarre et l'exécute (--quit et --forget-shortcut\n"
+        "ne démarrent rien).\n"
         "\n");
+    qsizetype width = 0;
     for (const Option& option : kOptions)
-        text += QStringLiteral("  --%1%2\n").arg(QLatin1String(option.word), -11).arg(QString::fromUtf8(option.summary));
+        width = std::max(width, qsizetype(qstrlen(option.word)) + 2);
+    for (const Option& option : kOptions)
+        text += QStringLiteral("  --%1%2\n")
+                    .arg(QLatin1String(option.word), -int(width))
+                    .arg(QString::fromUtf8(option.summary));
     text += QStringLiteral(
         "\n"
         "Code de sortie : 0 si tout va bien, 1 si le Mirvane qui tourne ne répond pas,\n"

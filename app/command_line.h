@@ -7,7 +7,7 @@
 // What a start of the program was asked to do. A bare start runs the program
 // (or ends silently when it already runs); the others are sent to the running
 // instance, or performed by a new one when none runs.
-enum class Command { None, Show, Hide, Toggle, Capture, Loupe, Clipboard, Quit, Help, Version };
+enum class Command { None, Show, Hide, Toggle, Capture, Loupe, Clipboard, Quit, ForgetShortcut, Help, Version };
 
 struct CommandLine {
     Command command = Command::None;

@@ -1,6 +1,7 @@
 #include "app/instance_commands.h"
 
 #include "app/main_window.h"
+#include "app/shortcut_offer.h"
 #include "platform/session/instance_channel.h"
 
 #include <QTimer>
@@ -55,6 +56,10 @@ void TForm1::runCommand(Command command)
         case Command::Loupe: Loupe1Click(); break;
         case Command::Clipboard: Clipboard1Click(); break;
         case Command::Quit: Quitter1Click(); break;
+        case Command::ForgetShortcut:
+            if (m_shortcutOffer)
+                m_shortcutOffer->lookAgain();
+            break;
         case Command::None:
         case Command::Help:
         case Command::Version: break;

@@ -1,5 +1,6 @@
 #include "app/instance_commands.h"
 #include "app/main_window.h"
+#include "app/shortcut_offer.h"
 #include "platform/desktop/desktop_session.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/qt_dialogs.h"
@@ -34,12 +35,21 @@ int main(int argc, char** argv)
         return 0;
     }
 
+    // Done here whether or not Mirvane runs; a running one is told, so
+    // that its status bar follows.
+    if (line.command == Command::ForgetShortcut) {
+        const std::unique_ptr<DesktopShortcuts> shortcuts = openDesktopShortcuts();
+        std::fputs(qPrintable(forgetShortcut(shortcuts.get()) + QLatin1Char('\n')), stdout);
+    }
+
     // One instance per session; a second bare start ends at once, silently,
     // and a second start with a command hands it to the first.
     if (acquireInstanceLock(kInstanceName) == InstanceLock::HeldElsewhere)
         return line.command == Command::None ? 0 : forwardCommand(line.command);
     if (line.command == Command::Quit)
         return 0; // nothing runs, nothing to quit
+    if (line.command == Command::ForgetShortcut)
+        return 0; // done above; nothing to start
 
     int qtArgc = 1; // the options are ours, none is Qt's
     chooseNativePlatform();
@@ -58,7 +68,7 @@ int main(int argc, char** argv)
     const DesktopSession session =
         openDesktopSession(QFileInfo(settingsPath()).absolutePath() + QStringLiteral("/mirvane-screencast.token"));
     TForm1 form({&shell, &dialogs, session.screen.get(), &tray, session.hotKey.get(), session.placement,
-                session.clipboardNeedsFocus});
+                session.clipboardNeedsFocus, session.shortcuts.get()});
     dialogs.setParentWidget(&form);
 
     SessionEndWatcher sessionEnd;

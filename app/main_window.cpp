@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
@@ -60,6 +61,10 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setSizeGripEnabled(true);
     setStatusBar(StatusBar1);
+    hotKeyNote = new QLabel(StatusBar1);
+    hotKeyNote->setObjectName(QStringLiteral("hotKeyNote"));
+    hotKeyNote->hide();
+    StatusBar1->addPermanentWidget(hotKeyNote);
     createTrayMenu();
     createButtonMenu();
     m_boardKeys = new BoardKeys(*this);

@@ -14,11 +14,13 @@
 
 class QAction;
 class QActionGroup;
+class QLabel;
 class QMenu;
 class QStatusBar;
 class QToolBar;
 class BoardKeys;
 class ScrollBox;
+class ShortcutOffer;
 class TbspRunAppBtn;
 
 // The main window: the tool bar, the board of launch buttons, the status bar;
@@ -40,6 +42,10 @@ public:
     QActionGroup* modeGroup = nullptr; // move and kill: at most one down
     ScrollBox* ScrollBox1 = nullptr;  // the board: the scroll box holding the launch buttons
     QStatusBar* StatusBar1 = nullptr; // shows the long hint of what is under the mouse
+    // At the status bar's right, beside the hints: how Control+F5 reaches
+    // Mirvane in this session, where the desktop decides it; its tooltip
+    // says the rest.
+    QLabel* hotKeyNote = nullptr;
     QMenu* PopupMenu1 = nullptr;    // the tray menu
     QAction* ShowHide1 = nullptr;          // "Cacher Mirvane" / "Mirvane"
     QAction* InstantScreenShot1 = nullptr; // "Capture d'écran"
@@ -58,6 +64,9 @@ public:
     QAction* Parameters1 = nullptr;        // "Ligne de commande"
     QAction* Raccourci1 = nullptr;         // "Raccourci": a shortcut on the desktop
     QAction* Hideafterlaunch1 = nullptr;   // "Cacher après lancement" (in "Options")
+    // "Associer Ctrl+F5" (in "Options"), where Control+F5 goes through the
+    // desktop's own shortcut settings and is not bound yet.
+    QAction* bindCtrlF5 = nullptr;
     FileDialogOptions OpenDialog1;         // the file dialog of "Ajouter"
     FileDialogOptions OpenPicDlg;          // the picture dialog of "Icône"
 
@@ -141,6 +150,8 @@ public:
     std::vector<TbspRunAppBtn*> boardButtons() const;
     // The board's keyboard: current button, typed filter.
     BoardKeys* boardKeys() const { return m_boardKeys; }
+    // Control+F5 through the desktop's shortcut settings; null where there are none.
+    ShortcutOffer* shortcutOffer() const { return m_shortcutOffer; }
 
     // The edit modes.
     // The Move check button (`move`) runs ToolButton8Click although the
@@ -199,6 +210,7 @@ private:
     void createButtonMenu();
     void refreshShowHideCaption();
     void registerHotKey();
+    void setHotKeyNote(const QString& note, const QString& tip);
     void unregisterHotKey();
     void setNormalHandlers(TbspRunAppBtn* button);
     void rememberNormalPlacement();
@@ -209,6 +221,7 @@ private:
 
     Services m_services;
     BoardKeys* m_boardKeys = nullptr;
+    ShortcutOffer* m_shortcutOffer = nullptr;
     TColor m_color = clBtnFace;
     QRect m_normalRect;          // outer; null until placed or first shown
     bool m_placed = false;       // a stored placement was applied

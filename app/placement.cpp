@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include "app/shortcut_offer.h"
+
 #include "platform/desktop/window_placement.h"
 
 #include <QMoveEvent>
@@ -60,6 +62,8 @@ void TForm1::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     fitToFrame();
+    if (m_shortcutOffer)
+        m_shortcutOffer->windowShown();
     // A frame drawn by the program itself (Qt's title bar in a Wayland
     // session without server-side decorations) exists only once the shown
     // window is exposed, and comes with no move or resize: fitted there,

@@ -1,8 +1,10 @@
 #include "app/main_window.h"
 
 #include "app/board_keys.h"
+#include "app/shortcut_offer.h"
 #include "components/bspAppExecBtn.h"
 #include "dialogs/about.h"
+#include "platform/desktop/desktop_shortcuts.h"
 #include "platform/desktop/hot_key.h"
 #include "platform/desktop/screen.h"
 #include "platform/desktop/shell.h"
@@ -18,6 +20,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolBar>
@@ -64,6 +67,16 @@ void TForm1::createTrayMenu()
                              [this] { Couleurdufond1Click(); });
     Couleurpardfaut1 = addItem(Setup1, "Couleurpardfaut1", QStringLiteral("Couleur par défaut"), QString(),
                                [this] { Couleurpardfaut1Click(); });
+    if (DesktopShortcuts* shortcuts = m_services.shortcuts) {
+        // Shown only while the desktop's shortcut settings could take the key.
+        bindCtrlF5 = addItem(Setup1, "bindCtrlF5", QStringLiteral("Associer Ctrl+F5"),
+                             QStringLiteral("Ajouter Ctrl+F5 aux raccourcis clavier de GNOME"),
+                             [this] { m_shortcutOffer->bindNow(); });
+        m_shortcutOffer = new ShortcutOffer(*this, *shortcuts, configPath(),
+                                            toggleCommand(QCoreApplication::applicationFilePath()), *bindCtrlF5,
+                                            [this](const std::function<void()>& handler) { guarded(handler); });
+        connect(m_shortcutOffer, &ShortcutOffer::statusChanged, this, &TForm1::setHotKeyNote);
+    }
 
     Configuration1 = addItem(PopupMenu1, "Configuration1", QStringLiteral("Configuration"),
                              QStringLiteral("Enregistrer la configuration"), [this] { Configuration1Click(); });
@@ -87,23 +100,40 @@ void TForm1::createTrayMenu()
         tray->setIconVisible(true);
     }
     if (HotKey* hotKey = m_services.hotKey) {
-        // Said once, in the status bar: the tray menu and the command line
-        // still bring the window back.
-        // The status bar of a small window holds a short sentence; its
-        // tooltip says the rest.
+        // Said in the status bar: where the key is missing, the tray menu
+        // and the command line still bring the window back.
         connect(hotKey, &HotKey::unavailable, this, [this] {
-            StatusBar1->showMessage(QStringLiteral("Pas de Ctrl+F5 ici : voir l'aide"));
-            StatusBar1->setToolTip(QStringLiteral("Ce bureau n'offre pas de raccourci global : utilisez le menu "
-                                                  "de l'icône, ou associez « mirvane --toggle » à une touche dans "
-                                                  "ses réglages (voir l'aide, « Sous Wayland »)."));
+            // Where the desktop's own settings can run a key, they are the way.
+            if (m_shortcutOffer) {
+                guarded([this] { m_shortcutOffer->start(); });
+                return;
+            }
+            setHotKeyNote(QStringLiteral("Pas de Ctrl+F5 ici : voir l'aide"),
+                          QStringLiteral("Ce bureau n'offre pas de raccourci global : utilisez le menu "
+                                         "de l'icône, ou associez « mirvane --toggle » à une touche dans "
+                                         "ses réglages (voir l'aide, « Sous Wayland »)."));
+        });
+        connect(hotKey, &HotKey::bound, this, [this] {
+            setHotKeyNote(QStringLiteral("Ctrl+F5 : raccourci global du bureau"),
+                          QStringLiteral("Ctrl+F5 affiche la fenêtre de Mirvane : le bureau l'a associé à "
+                                         "Mirvane (« Afficher la fenêtre de Mirvane » dans ses réglages de "
+                                         "raccourcis)."));
         });
         connect(hotKey, &HotKey::refused, this, [this] {
-            StatusBar1->showMessage(QStringLiteral("Ctrl+F5 non attribué : voir l'aide"));
-            StatusBar1->setToolTip(QStringLiteral("Le bureau n'a pas attribué Ctrl+F5 à Mirvane : donnez une touche à "
-                                                  "« Afficher la fenêtre de Mirvane » dans ses réglages de raccourcis, "
-                                                  "ou utilisez le menu de l'icône (voir l'aide, « Sous Wayland »)."));
+            setHotKeyNote(QStringLiteral("Ctrl+F5 non attribué : voir l'aide"),
+                          QStringLiteral("Le bureau n'a pas attribué Ctrl+F5 à Mirvane : donnez une touche à "
+                                         "« Afficher la fenêtre de Mirvane » dans ses réglages de raccourcis, "
+                                         "ou utilisez le menu de l'icône (voir l'aide, « Sous Wayland »)."));
         });
     }
+}
+
+void TForm1::setHotKeyNote(const QString& note, const QString& tip)
+{
+    hotKeyNote->setText(note);
+    hotKeyNote->setToolTip(tip);
+    hotKeyNote->setAccessibleDescription(tip);
+    hotKeyNote->setVisible(!note.isEmpty());
 }
 
 void TForm1::RefreshTrayIcon()

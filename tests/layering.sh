@@ -28,7 +28,7 @@ for folder in "${!allowed[@]}"; do
     for room in ${allowed[$folder]}; do
       case $header in
         "$room"/*)
-          # x11/ and wayland/ belong to platform/desktop; other rooms hold no subfolder.
+          # x11/, wayland/ and gnome/ belong to platform/desktop; other rooms hold no subfolder.
           rest=${header#"$room"/}
           if [[ $rest != */* || $room == platform/desktop ]]; then ok=1; fi ;;
       esac
@@ -37,7 +37,7 @@ for folder in "${!allowed[@]}"; do
       echo "$file includes $header against the direction of the libraries"
       status=1
     fi
-  done < <(grep -rn --include='*.h' --include='*.cpp' '#include "' "$folder" | grep -v '^[^:]*/\(x11\|wayland\)/[^:]*:[0-9]*:#include "\(x11\|wayland\)/' | sed 's/:[0-9]*:/:/')
+  done < <(grep -rn --include='*.h' --include='*.cpp' '#include "' "$folder" | grep -v '^[^:]*/\(x11\|wayland\|gnome\)/[^:]*:[0-9]*:#include "\(x11\|wayland\|gnome\)/' | sed 's/:[0-9]*:/:/')
 done
 # The fakes live in their own room only.
 if grep -rn 'class Fake' platform --include='*.h' --include='*.cpp' | grep -v '^platform/fakes/'; then

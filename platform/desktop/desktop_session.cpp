@@ -1,11 +1,25 @@
 #include "platform/desktop/desktop_session.h"
 
+#include "platform/desktop/gnome/gnome_shortcuts.h"
 #include "platform/desktop/qt_screen.h"
 #include "platform/desktop/wayland/portal_hot_key.h"
 #include "platform/desktop/wayland/portal_screen.h"
 #include "platform/desktop/x11/hot_key_x11.h"
 
 #include <QGuiApplication>
+
+#include <algorithm>
+
+namespace {
+
+// XDG_CURRENT_DESKTOP is a list: "GNOME", or "ubuntu:GNOME" and the like.
+bool isGnome()
+{
+    const QList<QByteArray> desktops = qgetenv("XDG_CURRENT_DESKTOP").split(':');
+    return std::any_of(desktops.begin(), desktops.end(), [](const QByteArray& d) { return d.toLower() == "gnome"; });
+}
+
+} // namespace
 
 void chooseNativePlatform()
 {
@@ -23,9 +37,19 @@ DesktopSession openDesktopSession(const QString& castTokenFile)
         session.hotKey = std::make_unique<PortalHotKey>();
         session.placement = WindowPlacement::ByCompositor;
         session.clipboardNeedsFocus = true;
+        if (isGnome())
+            session.shortcuts = openDesktopShortcuts();
     } else {
         session.screen = std::make_unique<QtScreen>();
         session.hotKey = std::make_unique<X11HotKey>();
     }
     return session;
+}
+
+std::unique_ptr<DesktopShortcuts> openDesktopShortcuts()
+{
+    auto gnome = std::make_unique<GnomeShortcuts>();
+    if (!gnome->usable())
+        return nullptr;
+    return gnome;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/desktop_shortcuts.h"
 #include "platform/desktop/hot_key.h"
 #include "platform/desktop/screen.h"
 #include "platform/desktop/window_placement.h"
@@ -12,6 +13,9 @@
 struct DesktopSession {
     std::unique_ptr<Screen> screen;
     std::unique_ptr<HotKey> hotKey;
+    // Where no program may grab a key: the desktop's own shortcut settings,
+    // for Control+F5 when its portal cannot bind it. Null elsewhere.
+    std::unique_ptr<DesktopShortcuts> shortcuts;
     WindowPlacement placement = WindowPlacement::ByProgram;
     bool clipboardNeedsFocus = false;
 };
@@ -25,3 +29,7 @@ void chooseNativePlatform();
 // screen is shared on request, the desktop's permission to share it again
 // without asking is kept in `castTokenFile`.
 DesktopSession openDesktopSession(const QString& castTokenFile);
+
+// GNOME's keyboard shortcut settings, where they are installed and kept;
+// null elsewhere.
+std::unique_ptr<DesktopShortcuts> openDesktopShortcuts();

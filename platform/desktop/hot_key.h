@@ -23,6 +23,9 @@ public:
 
 signals:
     void pressed(quint32 id);
+    // The desktop bound the key it was asked for (where it binds keys for
+    // programs); said once.
+    void bound();
     // The desktop offers no way to register a global key at all (not: the
     // key is taken); said once.
     void unavailable();

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+class DesktopShortcuts;
 class Dialogs;
 class HotKey;
 class Screen;
@@ -23,4 +24,7 @@ struct Services {
     // of whose windows has the keyboard focus: a window about to close puts
     // its picture on the clipboard before it goes.
     bool clipboardNeedsFocus = false;
+    // The desktop's own shortcut settings, for Control+F5 where the hot key
+    // cannot be had; null where there are none.
+    DesktopShortcuts* shortcuts = nullptr;
 };

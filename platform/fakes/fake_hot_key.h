@@ -27,6 +27,7 @@ public:
     void press(quint32 id) { emit pressed(id); }
     void sayUnavailable() { emit unavailable(); }
     void sayRefused() { emit refused(); }
+    void sayBound() { emit bound(); }
 
     quint32 atom = 0xC123; // a string atom lies between 0xC000 and 0xFFFF
     bool taken = false;    // another program holds Control+F5

@@ -8,6 +8,7 @@
 #include "platform/desktop/screen.h"
 #include "platform/desktop/shell.h"
 #include "platform/desktop/tray_icon.h"
+#include "platform/fakes/fake_desktop_shortcuts.h"
 #include "platform/fakes/fake_dialogs.h"
 #include "platform/fakes/fake_hot_key.h"
 #include "platform/fakes/fake_screen.h"
@@ -49,7 +50,8 @@ protected:
     {
         if (!ini.isNull())
             writeFile(iniPath(), ini);
-        form = std::make_unique<TForm1>(Services{&shell, &dialogs, &screen, &tray, &hotKey, placement});
+        form = std::make_unique<TForm1>(
+            Services{&shell, &dialogs, &screen, &tray, &hotKey, placement, false, withShortcuts ? &shortcuts : nullptr});
         return *form;
     }
 
@@ -74,6 +76,8 @@ protected:
     FakeScreen screen;
     FakeTrayIcon tray;
     FakeHotKey hotKey;
+    FakeDesktopShortcuts shortcuts;
+    bool withShortcuts = false; // the desktop has shortcut settings of its own (GNOME)
     WindowPlacement placement = WindowPlacement::ByProgram;
     std::unique_ptr<TForm1> form;
 };

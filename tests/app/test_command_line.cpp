@@ -32,6 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LineCase{{u"--loupe"_qs}, Command::Loupe, true},
                       LineCase{{u"--clipboard"_qs}, Command::Clipboard, true},
                       LineCase{{u"--quit"_qs}, Command::Quit, true},
+                      LineCase{{u"--forget-shortcut"_qs}, Command::ForgetShortcut, true},
                       LineCase{{u"--help"_qs}, Command::Help, true},
                       LineCase{{u"--version"_qs}, Command::Version, true},
                       LineCase{{u"--bogus"_qs}, Command::None, false},
@@ -56,7 +57,8 @@ TEST(CommandLine, EveryOptionHasAWordAHelpLineAndComesBack)
 {
     const QString help = helpText();
     for (Command command : {Command::Show, Command::Hide, Command::Toggle, Command::Capture, Command::Loupe,
-                            Command::Clipboard, Command::Quit, Command::Help, Command::Version}) {
+                            Command::Clipboard, Command::Quit, Command::ForgetShortcut, Command::Help,
+                            Command::Version}) {
         const QString word = commandWord(command);
         ASSERT_FALSE(word.isEmpty());
         EXPECT_EQ(commandFromWord(word), command);

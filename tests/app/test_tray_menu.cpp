@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -150,8 +151,9 @@ TEST_F(FormTest, WhereCtrlF5IsNotBoundTheStatusBarSaysWhy)
         SCOPED_TRACE(row.why);
         TForm1& f = start();
         (hotKey.*row.say)();
-        EXPECT_EQ(f.StatusBar1->currentMessage(), row.message);
-        EXPECT_TRUE(f.StatusBar1->toolTip().contains(row.inTooltip)) << f.StatusBar1->toolTip().toStdString();
+        EXPECT_EQ(f.hotKeyNote->text(), row.message);
+        EXPECT_TRUE(f.hotKeyNote->isVisibleTo(&f));
+        EXPECT_TRUE(f.hotKeyNote->toolTip().contains(row.inTooltip)) << f.hotKeyNote->toolTip().toStdString();
         EXPECT_TRUE(dialogs.messages.isEmpty()) << "not in a box";
         form.reset();
     }

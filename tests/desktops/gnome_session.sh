@@ -113,7 +113,7 @@ start_mirvane
 [[ $(window_size Mirvane) == 420x300 ]] || fail "the window first maps $(window_size Mirvane), stored 420x300"
 wait_for_item
 # 5. The status bar's note, read as a screen reader reads it.
-status_bar() { /usr/bin/python3 "$reader" named Mirvane "status bar" 2>/dev/null | grep -vx end; }
+status_bar() { /usr/bin/python3 "$reader" named Mirvane label 2>/dev/null | grep -vx end; }
 no_key="Pas de Ctrl+F5 ici : voir l'aide"
 says_no_key() { [[ $(status_bar) == "$no_key" ]]; }
 wait_for 45 says_no_key || fail "the status bar says '$(status_bar)', not '$no_key'"

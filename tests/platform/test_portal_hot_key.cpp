@@ -257,6 +257,7 @@ TEST_F(PortalHotKeyTest, BindsOnlyWhatTheDesktopDoesNotHoldAndSaysWhenItIsLeftUn
         QSignalSpy pressed(hotKey.get(), &HotKey::pressed);
         QSignalSpy refused(hotKey.get(), &HotKey::refused);
         QSignalSpy unavailable(hotKey.get(), &HotKey::unavailable);
+        QSignalSpy bound(hotKey.get(), &HotKey::bound);
         const quint32 id = hotKey->addAtom(u"Hotkey1"_qs);
         ASSERT_TRUE(hotKey->registerHotKey(id));
 
@@ -267,6 +268,7 @@ TEST_F(PortalHotKeyTest, BindsOnlyWhatTheDesktopDoesNotHoldAndSaysWhenItIsLeftUn
         settle();
         EXPECT_EQ(running.portal.calls(), row.calls);
         EXPECT_EQ(refused.size(), row.refused ? 1 : 0);
+        EXPECT_EQ(bound.size(), row.refused ? 0 : 1) << "the status bar says which way Ctrl+F5 works";
         EXPECT_TRUE(unavailable.isEmpty()) << "the desktop has global shortcuts";
 
         if (!row.refused) {

@@ -8,16 +8,16 @@
 
 namespace {
 
-// The folder of the system's MIME database, from the data folders the
-// desktop names.
-QString systemMimeFolder()
+// The folder of a system database (the MIME types, the settings schemas),
+// from the data folders the desktop names.
+QString systemDataFolder(const QString& name, const QString& index)
 {
     QString dirs = qEnvironmentVariable("XDG_DATA_DIRS");
     if (dirs.isEmpty())
         dirs = QStringLiteral("/usr/local/share:/usr/share");
     for (const QString& dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
-        if (QFile::exists(dir + QStringLiteral("/mime/mime.cache")))
-            return dir + QStringLiteral("/mime");
+        if (QFile::exists(dir + u'/' + name + u'/' + index))
+            return dir + u'/' + name;
     }
     return {};
 }
@@ -26,11 +26,14 @@ QString systemMimeFolder()
 // run, so that no answer depends on what the machine has installed (an
 // installed Mirvane's help in the system's data folders) or on what the user
 // who runs the tests keeps (settings, autostart entries, user folders). Only
-// the system's MIME database stays in sight: Qt has none of its own here, and
-// file icons follow the file types.
+// the system's MIME database stays in sight (Qt has none of its own here, and
+// file icons follow the file types), and its compiled settings schemas (the
+// desktop's shortcut settings are read through them, from files of a test's
+// own).
 bool usePrivateFolders(const QString& root)
 {
-    const QString mime = systemMimeFolder();
+    const QString mime = systemDataFolder(QStringLiteral("mime"), QStringLiteral("mime.cache"));
+    const QString schemas = systemDataFolder(QStringLiteral("glib-2.0/schemas"), QStringLiteral("gschemas.compiled"));
     const std::pair<const char*, const char*> folders[] = {
         {"HOME", "home"},
         {"XDG_CONFIG_HOME", "config"},
@@ -51,6 +54,10 @@ bool usePrivateFolders(const QString& root)
             return false;
         qputenv(variable, QFile::encodeName(path));
     }
+    if (!schemas.isEmpty()
+        && !(QDir().mkpath(root + QStringLiteral("/system-data/glib-2.0"))
+             && QFile::link(schemas, root + QStringLiteral("/system-data/glib-2.0/schemas"))))
+        return false;
     return mime.isEmpty() || QFile::link(mime, root + QStringLiteral("/system-data/mime"));
 }
 

@@ -138,8 +138,11 @@ void PortalHotKey::listShortcuts(const QString& session)
     sendPortalRequest(call, this, [this, session](const PortalResponse& response) {
         if (session != m_session)
             return;
-        if (response.ok() && listsShortcut(response.results.value(QStringLiteral("shortcuts")), nameOf(m_registered)))
+        if (response.ok() && listsShortcut(response.results.value(QStringLiteral("shortcuts")), nameOf(m_registered))) {
+            if (!std::exchange(m_boundSaid, true))
+                emit bound();
             return;
+        }
         bindShortcut(session);
     });
 }
@@ -154,10 +157,12 @@ void PortalHotKey::bindShortcut(const QString& session)
         // left it to its settings): the key is not bound.
         if (session != m_session)
             return;
-        const bool bound = response.ok()
+        const bool isBound = response.ok()
             && listsShortcut(response.results.value(QStringLiteral("shortcuts")), nameOf(m_registered));
-        if (!bound && !std::exchange(m_refusedSaid, true))
+        if (!isBound && !std::exchange(m_refusedSaid, true))
             emit refused();
+        if (isBound && !std::exchange(m_boundSaid, true))
+            emit bound();
     });
 }
 

@@ -38,4 +38,5 @@ private:
     QString m_session;
     bool m_unavailableSaid = false;
     bool m_refusedSaid = false;
+    bool m_boundSaid = false;
 };
