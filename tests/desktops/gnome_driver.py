@@ -3,7 +3,10 @@
 # and keyboard through Mutter's remote desktop interface (the session it opens
 # lasts as long as this process), and the shell's Eval for looking inside.
 # One command a line on stdin, one answer a line on stdout:
-#   move X Y | press | release | key KEYSYM | eval JS   ->  ok | = JSON | error TEXT
+#   move X Y | press | release | key KEYSYM | chord KEYCODE... | eval JS
+#       ->  ok | = JSON | error TEXT
+# (chord: the keys, evdev codes, pressed in order and released in reverse,
+# as fingers type Ctrl+F5.)
 import json
 import sys
 import time
@@ -64,6 +67,13 @@ for line in sys.stdin:
             keysym = int(rest, 0)
             for down in (True, False):
                 call(session, SESSION, "NotifyKeyboardKeysym", GLib.Variant("(ub)", (keysym, down)))
+            answer = "ok"
+        elif command == "chord":
+            codes = [int(v, 0) for v in rest.split()]
+            for code in codes:
+                call(session, SESSION, "NotifyKeyboardKeycode", GLib.Variant("(ub)", (code, True)))
+            for code in reversed(codes):
+                call(session, SESSION, "NotifyKeyboardKeycode", GLib.Variant("(ub)", (code, False)))
             answer = "ok"
         elif command == "eval":
             answer = "= " + shell_eval(rest)

@@ -13,9 +13,11 @@
 #  4. Captures through GNOME's screenshot portal put exactly the dragged
 #     pixels on the clipboard, for wl-paste: started from the tray with the
 #     window hidden, from `mirvane --capture`, and with the window shown.
-#  5. GNOME 43 has no global shortcuts: the status bar says so, as a screen
-#     reader reads it; the menu entry (the desktop entry's Exec line) brings
-#     the hidden window back.
+#  5. GNOME 43 has no global shortcuts; the status bar says which way Ctrl+F5
+#     works, as a screen reader reads it: at first another custom shortcut
+#     holds Ctrl+F5, so Mirvane asks nothing and names that shortcut. The
+#     menu entry (the desktop entry's Exec line) brings the hidden window
+#     back.
 #  6. "Quitter" from the tray menu saves mirvane.ini; so does the session's
 #     end (SIGTERM).
 #  7. The loupe, through GNOME's screen sharing (PipeWire): the share dialog
@@ -24,6 +26,13 @@
 #     share; a second loupe opens without a dialog; a share stopped from the
 #     desktop's indicator, or a cancelled dialog, gives a French message and
 #     no loupe.
+#  8. Ctrl+F5 through GNOME's custom shortcuts, run by GNOME's settings
+#     daemon (gsd-media-keys): with the key free, the next start asks once;
+#     "Non" binds nothing and is kept across a restart. Asked again (a new
+#     copy), "Oui" adds one entry "Mirvane" running this copy with --toggle;
+#     Ctrl+F5 typed then shows the hidden window, and again hides it. A
+#     restart asks nothing and adds nothing; --forget-shortcut removes the
+#     entry and the running Mirvane's status bar follows.
 # The screen shows a picture whose pixels give their own coordinates. The
 # first capture's consent is given beforehand in the permission store, as
 # the user's "Allow" would.
@@ -38,7 +47,7 @@ coord_check=$(readlink -f "${4:?$usage}")
 here=$(dirname "$(readlink -f "$0")")
 source "$here/lib.sh"
 session_tools=(gnome-shell gsettings gdbus /usr/bin/python3 wl-paste convert compare identify perl jq pipewire wireplumber
-               /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome)
+               /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome /usr/libexec/gsd-media-keys)
 [[ -d /usr/share/gnome-shell/extensions/ubuntu-appindicators@ubuntu.com ]] \
     || skip "the AppIndicator extension (gnome-shell-extension-appindicator) is not installed"
 /usr/bin/python3 -c 'import gi' 2>/dev/null || skip "python3-gi is not installed"
@@ -96,6 +105,27 @@ captured() {
         || fail "the clipboard does not hold the ${3}x$4 pixels at $1,$2 ($(wl-paste --list-types 2>&1 | tr '\n' ' '))"
 }
 
+# GNOME's settings daemon for keys runs the custom shortcuts.
+/usr/libexec/gsd-media-keys >"$work/gsd-media-keys.log" 2>&1 &
+bg_pids+=($!)
+# GNOME's custom keyboard shortcuts, "NAME COMMAND BINDING" a line.
+media_keys=org.gnome.settings-daemon.plugins.media-keys
+custom_shortcuts() {
+    local path
+    for path in $(gsettings get $media_keys custom-keybindings | tr -d "[],'" | sed 's/@as//'); do
+        echo "$(gsettings get "$media_keys.custom-keybinding:$path" name)" \
+             "$(gsettings get "$media_keys.custom-keybinding:$path" command)" \
+             "$(gsettings get "$media_keys.custom-keybinding:$path" binding)"
+    done
+}
+# Another program's shortcut holds Ctrl+F5 at first, as the user set it.
+notes=/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/custom0/
+gsettings set $media_keys custom-keybindings "['$notes']" \
+    && gsettings set "$media_keys.custom-keybinding:$notes" name 'Notes' \
+    && gsettings set "$media_keys.custom-keybinding:$notes" command 'true' \
+    && gsettings set "$media_keys.custom-keybinding:$notes" binding '<Control>F5' \
+    || fail "could not set the user's own shortcut"
+
 # The first capture's consent, as the user's "Allow".
 gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore \
     --object-path /org/freedesktop/impl/portal/PermissionStore \
@@ -114,9 +144,9 @@ start_mirvane
 wait_for_item
 # 5. The status bar's note, read as a screen reader reads it.
 status_bar() { /usr/bin/python3 "$reader" named Mirvane label 2>/dev/null | grep -vx end; }
-no_key="Pas de Ctrl+F5 ici : voir l'aide"
-says_no_key() { [[ $(status_bar) == "$no_key" ]]; }
-wait_for 45 says_no_key || fail "the status bar says '$(status_bar)', not '$no_key'"
+says() { status_bar | grep -qxF "$1"; }
+taken="Ctrl+F5 est pris par « Notes »"
+wait_for 45 says "$taken" || fail "the status bar says '$(status_bar)', not '$taken'"
 wait_for 45 eval '[[ $(js "$tray ? 1 : 0") == 1 ]]' || fail "the tray icon is not in the panel"
 # 1. Nothing beyond the window and the icon (a dialog would have come with them).
 [[ $(windows) == "$(window_line Mirvane)" ]] || fail "other windows came up: $(windows | tr '\n' ';')"
@@ -233,6 +263,59 @@ js '[...Main.panel.statusArea.screenSharing._handles].filter(h => String(h).incl
 loupe_message "Le partage de l'écran s'est arrêté."
 loupe_refused
 
+note "Ctrl+F5 through GNOME's custom shortcuts"
+# 8. The key freed; the next start asks.
+gsettings set $media_keys custom-keybindings "[]" && gsettings reset-recursively "$media_keys.custom-keybinding:$notes" \
+    || fail "could not remove the user's own shortcut"
+press() { /usr/bin/python3 "$reader" press Mirvane "push button" "$1" 2>/dev/null; }
+# asked ANSWER: the question is up over the window; ANSWER given as a click would.
+asked() {
+    wait_for 45 eval '[[ $(windows | grep -c "^Mirvane ") == 2 ]]' || fail "no question came up: $(windows | tr '\n' ';')"
+    wait_for 45 press "$1" || fail "the question has no button '$1'"
+    wait_for 45 eval '[[ $(windows | grep -c "^Mirvane ") == 1 ]]' || fail "the question stayed up after '$1'"
+}
+quit_mirvane() { "$app/mirvane" --quit || fail "mirvane --quit failed"; ended_and_saved --quit; }
+not_asked() {
+    sleep 3
+    [[ $(windows | grep -c "^Mirvane ") == 1 ]] || fail "$1: a question came up: $(windows | tr '\n' ';')"
+}
+no_key="Pas de Ctrl+F5 ici : voir l'aide"
+bound_here="Ctrl+F5 : raccourci clavier de GNOME"
+quit_mirvane
+restart_mirvane
+asked Non
+wait_for 45 says "$no_key" || fail "after Non the status bar says '$(status_bar)'"
+[[ -z $(custom_shortcuts) ]] || fail "Non bound a shortcut: $(custom_shortcuts)"
+quit_mirvane
+restart_mirvane
+not_asked "after Non"
+# A new copy's first start: "Oui".
+quit_mirvane
+sed -i '/^ctrlf5asked=/d' "$app/mirvane.ini"
+restart_mirvane
+asked Oui
+wait_for 45 says "$bound_here" || fail "after Oui the status bar says '$(status_bar)'"
+expected="'Mirvane' \"'$app/mirvane' '--toggle'\" '<Control>F5'"
+[[ $(custom_shortcuts) == "$expected" ]] || fail "GNOME's shortcuts hold '$(custom_shortcuts)', not '$expected'"
+"$app/mirvane" --hide || fail "mirvane --hide failed"
+wait_for 45 window_gone Mirvane || fail "mirvane --hide did not hide the window"
+# Ctrl+F5 typed (evdev 29 and 63): shown, then hidden again.
+drive chord 29 63
+wait_for 45 window_shown Mirvane || fail "Ctrl+F5 did not show the hidden window ($(tail -n 3 "$work/gsd-media-keys.log" | tr '\n' ' '))"
+drive chord 29 63
+wait_for 45 window_gone Mirvane || fail "a second Ctrl+F5 did not hide the window"
+quit_mirvane
+restart_mirvane
+not_asked "the start after Oui"
+wait_for 45 says "$bound_here" || fail "at the next start the status bar says '$(status_bar)'"
+[[ $(custom_shortcuts) == "$expected" ]] || fail "the next start left '$(custom_shortcuts)', not '$expected'"
+forgot=$("$app/mirvane" --forget-shortcut) || fail "mirvane --forget-shortcut failed"
+[[ $forgot == *"est retiré"* ]] || fail "mirvane --forget-shortcut says '$forgot'"
+[[ -z $(custom_shortcuts) ]] || fail "--forget-shortcut left '$(custom_shortcuts)'"
+wait_for 45 says "$no_key" || fail "after --forget-shortcut the status bar says '$(status_bar)'"
+quit_mirvane
+restart_mirvane "the window did not appear after the shortcuts' tests"
+
 note "quit and session end"
 # 6. Quitter saves; so does the session's end.
 tray_choose Quitter
@@ -244,8 +327,9 @@ restart_mirvane
 kill -TERM "$mirvane_pid"
 ended_and_saved "the session's end"
 echo "PASS: GNOME Shell: window and tray icon only, 420x300 at first map and after hide/show and --toggle," \
-     "the status bar says there is no Ctrl+F5, the menu entry shows the hidden window, the viewer opens from the panel," \
+     "the status bar names what holds Ctrl+F5, the menu entry shows the hidden window, the viewer opens from the panel," \
      "the panel's menu hides and shows, three captures pixel-exact on the clipboard (tray with the window hidden," \
      "--capture, window shown), the loupe through the screen share (zoom 1 and 3, three places each, the share" \
-     "ended with it, kept for a second loupe, stopped from the desktop or refused with a message), Quitter and" \
-     "the session's end save"
+     "ended with it, kept for a second loupe, stopped from the desktop or refused with a message), Ctrl+F5 through" \
+     "GNOME's custom shortcuts (asked once, Non kept, Oui binds one entry, typed it shows and hides, forgotten" \
+     "on request), Quitter and the session's end save"

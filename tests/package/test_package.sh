@@ -40,7 +40,7 @@ done
 # Dependencies: libraries found by shlibdeps, the platform plugin added,
 # and every one of them present here.
 depends=$(dpkg-deb -f "$deb" Depends)
-[[ $depends == *libqt6widgets6* && $depends == *libjpeg* && $depends == *qt6-qpa-plugins* ]] \
+[[ $depends == *libqt6widgets6* && $depends == *libjpeg* && $depends == *libglib2.0-0* && $depends == *qt6-qpa-plugins* ]] \
     || fail "unexpected dependencies: $depends"
 for dep in $(tr ',' '\n' <<<"$depends" | sed 's/|.*//; s/(.*)//'); do
     dpkg-query -W -f='${Status}' "$dep" 2>/dev/null | grep -q "install ok installed" || fail "dependency $dep is not installed"

@@ -227,7 +227,7 @@ portal_offers() {
 # mirvane.ini goes, with a home, configuration and data folders of its own
 # (the system's data folders too: an installed Mirvane's files there must not
 # count; only the system's MIME database stays in sight, as file icons
-# follow the file types).
+# follow the file types, and its settings schemas).
 prepare_mirvane() {
     app="$work/app"
     mkdir -p "$app" "$work/config" "$work/home" "$work/data" "$work/system-data"
@@ -237,6 +237,13 @@ prepare_mirvane() {
     IFS=: read -ra dirs <<<"${XDG_DATA_DIRS:-/usr/local/share:/usr/share}"
     for dir in "${dirs[@]}"; do
         [[ -f $dir/mime/mime.cache ]] && { ln -s "$dir/mime" "$work/system-data/mime"; break; }
+    done
+    # The settings schemas too: the desktop's shortcut settings are read through them.
+    for dir in "${dirs[@]}"; do
+        [[ -f $dir/glib-2.0/schemas/gschemas.compiled ]] || continue
+        mkdir -p "$work/system-data/glib-2.0"
+        ln -s "$dir/glib-2.0/schemas" "$work/system-data/glib-2.0/schemas"
+        break
     done
     export XDG_CONFIG_HOME="$work/config" HOME="$work/home" XDG_DATA_HOME="$work/data" \
            XDG_DATA_DIRS="$work/system-data"

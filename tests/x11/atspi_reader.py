@@ -100,8 +100,24 @@ def places(app, role, name):
     return read_tree(app, say)
 
 
+def press(app, role, name):
+    found = []
+
+    def say(accessible):
+        if accessible.getRoleName() == role and accessible.name == name \
+                and accessible.getState().contains(pyatspi.STATE_SHOWING):
+            found.append(accessible)
+    if read_tree(app, say) != 0 or not found:
+        return 1
+    action = found[0].queryAction()
+    names = [action.getName(i) for i in range(action.nActions)]
+    action.doAction(names.index("Press") if "Press" in names else 0)
+    return 0
+
+
 if __name__ == "__main__":
-    commands = {"listen": (2, listen), "focused": (2, focused), "named": (3, named), "places": (4, places)}
+    commands = {"listen": (2, listen), "focused": (2, focused), "named": (3, named), "places": (4, places),
+                "press": (4, press)}
     if len(sys.argv) < 2 or sys.argv[1] not in commands or len(sys.argv) != commands[sys.argv[1]][0] + 1:
         sys.exit(__doc__)
     sys.exit(commands[sys.argv[1]][1](*sys.argv[2:]))
