@@ -65,6 +65,9 @@ TForm1::TForm1(const Services& services, QWidget* parent)
     hotKeyNote->setObjectName(QStringLiteral("hotKeyNote"));
     hotKeyNote->hide();
     StatusBar1->addPermanentWidget(hotKeyNote);
+    // A hint takes the whole bar while it shows; the note comes back after.
+    connect(StatusBar1, &QStatusBar::messageChanged, this,
+            [this](const QString& hint) { hotKeyNote->setVisible(hint.isEmpty() && !hotKeyNote->text().isEmpty()); });
     createTrayMenu();
     createButtonMenu();
     m_boardKeys = new BoardKeys(*this);

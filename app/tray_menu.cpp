@@ -133,7 +133,7 @@ void TForm1::setHotKeyNote(const QString& note, const QString& tip)
     hotKeyNote->setText(note);
     hotKeyNote->setToolTip(tip);
     hotKeyNote->setAccessibleDescription(tip);
-    hotKeyNote->setVisible(!note.isEmpty());
+    hotKeyNote->setVisible(!note.isEmpty() && StatusBar1->currentMessage().isEmpty());
 }
 
 void TForm1::RefreshTrayIcon()

@@ -115,6 +115,11 @@ TEST_F(ShortcutOfferTest, MovedProgramKeepsItsEntryAndATakenKeyIsNamed)
     EXPECT_EQ(question(), nullptr) << "nothing to ask while the key is taken";
     EXPECT_EQ(status(), u"Ctrl+F5 est pris par « Notes »"_qs);
     EXPECT_TRUE(f.hotKeyNote->toolTip().contains(u"« Notes »"_qs));
+    // A hovered item's hint takes the bar; the note comes back after it.
+    f.StatusBar1->showMessage(u"Créer un nouveau bouton"_qs);
+    EXPECT_FALSE(f.hotKeyNote->isVisibleTo(&f));
+    f.StatusBar1->clearMessage();
+    EXPECT_TRUE(f.hotKeyNote->isVisibleTo(&f));
     f.bindCtrlF5->trigger();
     EXPECT_EQ(shortcuts.binds, 0);
 }

@@ -30,7 +30,8 @@
 #     daemon (gsd-media-keys): with the key free, the next start asks once;
 #     "Non" binds nothing and is kept across a restart. Asked again (a new
 #     copy), "Oui" adds one entry "Mirvane" running this copy with --toggle;
-#     Ctrl+F5 typed then shows the hidden window, and again hides it. A
+#     Ctrl+F5 typed then shows the hidden window with the keyboard's focus,
+#     and again hides it. A
 #     restart asks nothing and adds nothing; --forget-shortcut removes the
 #     entry and the running Mirvane's status bar follows.
 # The screen shows a picture whose pixels give their own coordinates. The
@@ -302,6 +303,8 @@ wait_for 45 window_gone Mirvane || fail "mirvane --hide did not hide the window"
 # Ctrl+F5 typed (evdev 29 and 63): shown, then hidden again.
 drive chord 29 63
 wait_for 45 window_shown Mirvane || fail "Ctrl+F5 did not show the hidden window ($(tail -n 3 "$work/gsd-media-keys.log" | tr '\n' ' '))"
+focused() { [[ $(js 'global.display.focus_window ? global.display.focus_window.get_title() : null') == '"Mirvane"' ]]; }
+wait_for 45 focused || fail "the window shown by Ctrl+F5 is not ready for the keyboard"
 drive chord 29 63
 wait_for 45 window_gone Mirvane || fail "a second Ctrl+F5 did not hide the window"
 quit_mirvane
