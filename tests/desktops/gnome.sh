@@ -19,13 +19,23 @@ start_gnome() {
     session_environment HOME XDG_RUNTIME_DIR XDG_CONFIG_HOME XDG_DATA_HOME XDG_CACHE_HOME XDG_CURRENT_DESKTOP \
         XDG_SESSION_TYPE DBUS_SYSTEM_BUS_ADDRESS XDG_DESKTOP_PORTAL_DIR
 
-    # An extension that lets the script look inside the shell.
+    # An extension that lets the script look inside the shell: a plain
+    # script up to GNOME 44, an ES module from 45 on.
     local extension="$XDG_DATA_HOME/gnome-shell/extensions/unsafe@mirvane.test"
     mkdir -p "$extension"
+    gnome_version=$(gnome-shell --version | grep -o '[0-9]*' | head -n 1)
     printf '{"uuid": "unsafe@mirvane.test", "name": "Test access", "description": "Eval for tests",
-  "shell-version": ["43", "44"]}\n' >"$extension/metadata.json"
-    printf 'function init() {\n  return { enable() { global.context.unsafe_mode = true; },\n           disable() { global.context.unsafe_mode = false; } };\n}\n' \
-        >"$extension/extension.js"
+  "shell-version": ["%s"]}\n' "$gnome_version" >"$extension/metadata.json"
+    if (( gnome_version < 45 )); then
+        printf 'function init() {\n  return { enable() { global.context.unsafe_mode = true; },\n           disable() { global.context.unsafe_mode = false; } };\n}\n' \
+            >"$extension/extension.js"
+    else
+        printf '%s\n' 'import {Extension} from "resource:///org/gnome/shell/extensions/extension.js";' \
+            'export default class Unsafe extends Extension {' \
+            '    enable() { global.context.unsafe_mode = true; }' \
+            '    disable() { global.context.unsafe_mode = false; }' \
+            '}' >"$extension/extension.js"
+    fi
     local settings=(
         "org.gnome.shell disable-user-extensions false"
         "org.gnome.shell enabled-extensions [$extensions]"

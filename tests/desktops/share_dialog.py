@@ -14,8 +14,9 @@ import time
 import pyatspi
 
 desktop, what, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
-APP, TITLE = {"gnome": ("xdg-desktop-portal-gnome", "Screen Share"),
-              "kde": ("xdg-desktop-portal-kde", "Screen Sharing")}[desktop]
+# GNOME 43 titles its dialog "Screen Share", GNOME 48 "Share Screen".
+APP, TITLES = {"gnome": ("xdg-desktop-portal-gnome", ("Screen Share", "Share Screen")),
+               "kde": ("xdg-desktop-portal-kde", ("Screen Sharing",))}[desktop]
 
 
 def find_all(accessible, wanted, found, depth=0):
@@ -38,14 +39,15 @@ def showing(accessible):
 def dialog():
     for app in pyatspi.Registry.getDesktop(0):
         if app is not None and app.name == APP:
-            frames = find_all(app, lambda a: a.getRoleName() == "frame" and a.name == TITLE and showing(a), [])
+            frames = find_all(app, lambda a: a.getRoleName() == "frame" and a.name in TITLES and showing(a), [])
             if frames:
                 return frames[0]
     return None
 
 
 def button(frame, label):
-    return find_all(frame, lambda a: a.getRoleName() == "push button"
+    # GTK 3 says "push button", GTK 4 "button".
+    return find_all(frame, lambda a: a.getRoleName() in ("push button", "button")
                     and a.name.replace("_", "").startswith(label), [])[0]
 
 
@@ -74,8 +76,11 @@ elif what == "screen":
 else:
     # GNOME's Share is enabled once a monitor is chosen; KDE's once the
     # screen's entry was clicked.
+    # (GNOME 48 has chosen its only monitor already.)
     if desktop == "gnome":
-        find_all(frame, lambda a: a.getRoleName() == "list", [])[0].querySelection().selectChild(0)
+        lists = find_all(frame, lambda a: a.getRoleName() == "list", [])
+        if lists:
+            lists[0].querySelection().selectChild(0)
     share = button(frame, "Share")
     while not share.getState().contains(pyatspi.STATE_SENSITIVE) and time.time() < end:
         time.sleep(0.1)
