@@ -13,12 +13,14 @@
 
 namespace {
 
-// Highlights `item` the way the mouse does: a move over it in its open menu.
+// Highlights `item` the way the mouse does: moves over it in its open menu.
+// A first move may only enter, and Qt 6.8's menu takes the mouse as moved
+// only after a few moves (or a long one) since it opened.
 void hover(QMenu* menu, QAction* item)
 {
-    QTest::mouseMove(menu, menu->actionGeometry(item).center());
-    if (menu->activeAction() != item) // offscreen a first move may only enter
-        QTest::mouseMove(menu, menu->actionGeometry(item).center() + QPoint(1, 0));
+    const QPoint centre = menu->actionGeometry(item).center();
+    for (int move = 0; move < 8 && menu->activeAction() != item; ++move)
+        QTest::mouseMove(menu, centre + QPoint(move % 2, 0));
 }
 
 } // namespace

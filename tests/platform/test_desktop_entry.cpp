@@ -308,11 +308,11 @@ TEST(DesktopEntryIcon, EntryIconFromAPictureOrTheTheme)
     if (!QFileInfo(QStringLiteral("/usr/share/icons/Adwaita")).isDir())
         GTEST_SKIP() << "no Adwaita icon theme";
     setUpIconTheme();
-    for (const char* name : {"utilities-terminal", "utilities-terminal.png"}) {
+    for (const char* name : {"user-home", "user-home.png"}) {
         ASSERT_TRUE(writeFile(entry, "[Desktop Entry]\nType=Application\nExec=true\nIcon=" + QByteArray(name) + "\n"));
         const QIcon themed = QtShell().fileIcon(entry);
         EXPECT_FALSE(themed.isNull()) << name;
-        EXPECT_EQ(themed.name(), QStringLiteral("utilities-terminal")) << name;
+        EXPECT_EQ(themed.name(), QStringLiteral("user-home")) << name;
     }
 }
 

@@ -158,8 +158,9 @@ TEST_F(DialogsTest, SaveDialogIsFrenchAndFollowsTheFilter)
         QStringList buttons, labels, filters;
         whenModal([&](QDialog& dialog) {
             buttons = buttonTexts(dialog);
+            // Qt 6.8's French puts a no-break space before the colon.
             for (const char* name : {"lookInLabel", "fileNameLabel", "fileTypeLabel"})
-                labels << dialog.findChild<QLabel*>(QLatin1String(name))->text();
+                labels << dialog.findChild<QLabel*>(QLatin1String(name))->text().replace(QChar(0x00A0), u' ');
             auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
             filters = comboItems(types);
             types->setCurrentIndex(filterIndex - 1);

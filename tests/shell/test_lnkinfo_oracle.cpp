@@ -11,17 +11,33 @@ namespace {
 
 const QString kLnkinfo = QStringLiteral("/usr/bin/lnkinfo");
 
+// Whether this lnkinfo writes a backslash in a value as two: releases after
+// 20181227 do.
+bool lnkinfoEscapesBackslashes()
+{
+    QProcess version;
+    version.start(kLnkinfo, {QStringLiteral("-V")});
+    if (!version.waitForFinished(20000))
+        return false;
+    const QString first = QString::fromUtf8(version.readAllStandardOutput()).section(u'\n', 0, 0);
+    return first.section(u' ', 1, 1).toLongLong() > 20181227;
+}
+
 // lnkinfo's "Key<tabs>: value" lines.
 QHash<QString, QString> lnkinfoFields(const QByteArray& output)
 {
+    static const bool escaped = lnkinfoEscapesBackslashes();
     QHash<QString, QString> fields;
     for (const QString& line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
         const qsizetype colon = line.indexOf(QLatin1String(": "));
         if (colon < 0 || !line.startsWith(QLatin1Char('\t')))
             continue;
         const QString key = line.left(colon).trimmed();
+        QString value = line.mid(colon + 2);
+        if (escaped)
+            value.replace(QLatin1String("\\\\"), QLatin1String("\\"));
         if (!fields.contains(key))
-            fields.insert(key, line.mid(colon + 2));
+            fields.insert(key, value);
     }
     return fields;
 }
