@@ -28,6 +28,7 @@ QHash<QString, QString> lnkinfoFields(const QByteArray& output)
 {
     static const bool escaped = lnkinfoEscapesBackslashes();
     QHash<QString, QString> fields;
+    QString block; // the data block being shown
     for (const QString& line : QString::fromUtf8(output).split(QLatin1Char('\n'))) {
         const qsizetype colon = line.indexOf(QLatin1String(": "));
         if (colon < 0 || !line.startsWith(QLatin1Char('\t')))
@@ -36,8 +37,13 @@ QHash<QString, QString> lnkinfoFields(const QByteArray& output)
         QString value = line.mid(colon + 2);
         if (escaped)
             value.replace(QLatin1String("\\\\"), QLatin1String("\\"));
-        if (!fields.contains(key))
-            fields.insert(key, value);
+        // Newer releases show a data block as its signature, then its
+        // "String"; older ones name the block in the key.
+        if (key == u"Signature")
+            block = value.section(u'(', 1).chopped(1);
+        const QString name = key == u"String" && !block.isEmpty() ? block : key;
+        if (!fields.contains(name))
+            fields.insert(name, value);
     }
     return fields;
 }
@@ -74,14 +80,15 @@ TEST_P(LnkinfoReadsOurLinks, WithTheSameValues)
     ASSERT_TRUE(lnkinfo.waitForFinished(20000));
     ASSERT_EQ(lnkinfo.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(lnkinfo.exitCode(), 0) << lnkinfo.readAllStandardError().toStdString();
-    const auto fields = lnkinfoFields(lnkinfo.readAllStandardOutput());
+    const QByteArray output = lnkinfo.readAllStandardOutput();
+    const auto fields = lnkinfoFields(output);
 
     QString target = fields.value(QStringLiteral("Local path"));
     if (target.isEmpty())
         target = fields.value(QStringLiteral("Network path"));
     if (target.isEmpty())
         target = fields.value(QStringLiteral("Environment variables location"));
-    EXPECT_EQ(comparable(target), comparable(expectedPath(c)));
+    EXPECT_EQ(comparable(target), comparable(expectedPath(c))) << output.toStdString();
     EXPECT_EQ(comparable(fields.value(QStringLiteral("Working directory"))), comparable(c.workDir));
     EXPECT_EQ(comparable(fields.value(QStringLiteral("Command line arguments"))), comparable(c.arguments));
     EXPECT_EQ(comparable(fields.value(QStringLiteral("Description"))), comparable(c.description));
