@@ -50,7 +50,7 @@ mkdir -p build build-fuzz
 $sudo mkdir -p "$builds/build" "$builds/build-fuzz"
 [ $# -gt 0 ] || set -- scripts/test.sh
 passed=()
-for name in CI MIRVANE_FUZZ_SECONDS; do
+for name in CI MIRVANE_FUZZ_SECONDS MIRVANE_CTEST_EXCLUDE; do
   [ -n "${!name:-}" ] && passed+=("$name=${!name}")
 done
 
