@@ -54,6 +54,7 @@ int main(int argc, char** argv)
     int qtArgc = 1; // the options are ours, none is Qt's
     chooseNativePlatform();
     QApplication app(qtArgc, argv);
+    forgetPlatformChoice();
     QApplication::setApplicationName(QStringLiteral("Mirvane"));
     QApplication::setQuitOnLastWindowClosed(false);
     installFrenchQtTexts();

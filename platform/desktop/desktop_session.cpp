@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -19,14 +20,35 @@ bool isGnome()
     return std::any_of(desktops.begin(), desktops.end(), [](const QByteArray& d) { return d.toLower() == "gnome"; });
 }
 
+// The variables chooseNativePlatform() set, for Qt alone.
+QList<const char*> s_chosen;
+
+void choose(const char* variable, const char* value)
+{
+    qputenv(variable, value);
+    s_chosen << variable;
+}
+
 } // namespace
 
 void chooseNativePlatform()
 {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
         return;
-    if (qgetenv("XDG_SESSION_TYPE") == "wayland")
-        qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+    if (qgetenv("XDG_SESSION_TYPE") != "wayland")
+        return;
+    choose("QT_QPA_PLATFORM", "wayland;xcb");
+    // Where the program draws its own title bar (GNOME), Qt 6.8's GNOME-style
+    // one puts a shadow inside the window's frame: the visible window would
+    // be smaller than its stored size. The plain title bar has none.
+    if (qEnvironmentVariableIsEmpty("QT_WAYLAND_DECORATION"))
+        choose("QT_WAYLAND_DECORATION", "bradient");
+}
+
+void forgetPlatformChoice()
+{
+    for (const char* variable : std::exchange(s_chosen, {}))
+        qunsetenv(variable);
 }
 
 DesktopSession openDesktopSession(const QString& castTokenFile)

@@ -24,6 +24,9 @@ struct DesktopSession {
 // Wayland platform (X11 through the compatibility server as the fallback),
 // unless the user chose a platform.
 void chooseNativePlatform();
+// Once the application object exists: the programs Mirvane starts get the
+// environment it was given, not those choices.
+void forgetPlatformChoice();
 
 // The services for the platform the application object runs on. Where the
 // screen is shared on request, the desktop's permission to share it again
