@@ -54,7 +54,6 @@ int main(int argc, char** argv)
     int qtArgc = 1; // the options are ours, none is Qt's
     chooseNativePlatform();
     QApplication app(qtArgc, argv);
-    forgetPlatformChoice();
     QApplication::setApplicationName(QStringLiteral("Mirvane"));
     QApplication::setQuitOnLastWindowClosed(false);
     installFrenchQtTexts();

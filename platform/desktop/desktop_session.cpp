@@ -33,22 +33,31 @@ void choose(const char* variable, const char* value)
 
 void chooseNativePlatform()
 {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
-        return;
-    if (qgetenv("XDG_SESSION_TYPE") != "wayland")
-        return;
-    choose("QT_QPA_PLATFORM", "wayland;xcb");
     // Where the program draws its own title bar (GNOME), Qt 6.8's GNOME-style
     // one puts a shadow inside the window's frame: the visible window would
     // be smaller than its stored size. The plain title bar has none.
     if (qEnvironmentVariableIsEmpty("QT_WAYLAND_DECORATION"))
         choose("QT_WAYLAND_DECORATION", "bradient");
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return;
+    if (qgetenv("XDG_SESSION_TYPE") == "wayland")
+        choose("QT_QPA_PLATFORM", "wayland;xcb");
 }
 
-void forgetPlatformChoice()
+LaunchEnvironment::LaunchEnvironment()
 {
-    for (const char* variable : std::exchange(s_chosen, {}))
-        qunsetenv(variable);
+    for (const char* variable : std::as_const(s_chosen)) {
+        if (qEnvironmentVariableIsSet(variable)) {
+            m_hidden.emplace_back(variable, qgetenv(variable));
+            qunsetenv(variable);
+        }
+    }
+}
+
+LaunchEnvironment::~LaunchEnvironment()
+{
+    for (const auto& [variable, value] : m_hidden)
+        qputenv(variable, value);
 }
 
 DesktopSession openDesktopSession(const QString& castTokenFile)

@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // The services of the desktop session Mirvane runs in: X11's own, or, in a
 // Wayland session, what the desktop portals offer. The one place that picks.
@@ -24,9 +26,20 @@ struct DesktopSession {
 // Wayland platform (X11 through the compatibility server as the fallback),
 // unless the user chose a platform.
 void chooseNativePlatform();
-// Once the application object exists: the programs Mirvane starts get the
-// environment it was given, not those choices.
-void forgetPlatformChoice();
+
+// While one lives, the variables chosen above for Qt are out of the
+// environment: a program Mirvane starts gets the environment Mirvane was
+// given. (Qt reads them again whenever a window is made, so they stay set.)
+class LaunchEnvironment {
+public:
+    LaunchEnvironment();
+    ~LaunchEnvironment();
+    LaunchEnvironment(const LaunchEnvironment&) = delete;
+    LaunchEnvironment& operator=(const LaunchEnvironment&) = delete;
+
+private:
+    std::vector<std::pair<const char*, QByteArray>> m_hidden;
+};
 
 // The services for the platform the application object runs on. Where the
 // screen is shared on request, the desktop's permission to share it again

@@ -1,5 +1,6 @@
 #include "platform/desktop/qt_shell.h"
 
+#include "platform/desktop/desktop_session.h"
 #include "platform/formats/desktop_entry.h"
 
 #include <QDesktopServices>
@@ -121,6 +122,7 @@ bool QtShell::open(const QString& file, const QString& params, const QString& di
 {
     if (file.isEmpty())
         return false;
+    const LaunchEnvironment launching;
 
     const QString path = resolve(file, directory);
     const QFileInfo info(path);
@@ -142,12 +144,14 @@ bool QtShell::open(const QString& file, const QString& params, const QString& di
 bool QtShell::openUrl(const QString& url)
 {
     const QUrl parsed(url, QUrl::StrictMode);
+    const LaunchEnvironment launching;
     return parsed.isValid() && !parsed.scheme().isEmpty() && QDesktopServices::openUrl(parsed);
 }
 
 std::optional<qint64> QtShell::startProcess(const QString& program, const QString& params,
                                             const QString& directory)
 {
+    const LaunchEnvironment launching;
     QProcess process;
     process.setProgram(program);
     process.setArguments(QProcess::splitCommand(params));

@@ -1,3 +1,4 @@
+#include "platform/desktop/desktop_session.h"
 #include "platform/desktop/qt_shell.h"
 #include "test_util.h"
 #include "url_catcher.h"
@@ -70,4 +71,21 @@ TEST(QtShellOpen, AFileNameIsNeverReadAsAUrl)
     EXPECT_TRUE(https.urls.isEmpty());
     EXPECT_TRUE(QtShell().openUrl(u"https://mirvane.example/"_qs));
     EXPECT_EQ(https.urls, QList<QUrl>{QUrl(u"https://mirvane.example/"_qs)});
+}
+
+// What Mirvane sets for its own toolkit (the title bar it draws under
+// Wayland) is not handed to the programs it starts; it stays for Mirvane.
+TEST(QtShellOpen, StartedProgramsGetTheEnvironmentMirvaneWasGiven)
+{
+    if (qEnvironmentVariableIsSet("QT_WAYLAND_DECORATION"))
+        GTEST_SKIP() << "the decoration is chosen by whoever runs the tests";
+    chooseNativePlatform();
+    ASSERT_TRUE(qEnvironmentVariableIsSet("QT_WAYLAND_DECORATION"));
+    QTemporaryDir dir;
+    const QString seen = dir.filePath(u"vu"_qs);
+    const QByteArray params = "-c \"echo x${QT_WAYLAND_DECORATION}x > '" + seen.toUtf8() + "'\"";
+    EXPECT_TRUE(QtShell().startProcess(u"/bin/sh"_qs, QString::fromUtf8(params), dir.path()));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return readFile(seen) == "xx\n"; }, 10000)) << readFile(seen).toStdString();
+    EXPECT_TRUE(qEnvironmentVariableIsSet("QT_WAYLAND_DECORATION")) << "Qt reads it again for each window";
+    qunsetenv("QT_WAYLAND_DECORATION");
 }
