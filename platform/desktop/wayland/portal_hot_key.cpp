@@ -87,7 +87,7 @@ bool PortalHotKey::registerHotKey(quint32 id)
     if (nameOf(id).isEmpty())
         return false;
     m_registered = id;
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = portalBus();
     QDBusMessage ask = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("Get"));
@@ -122,7 +122,7 @@ void PortalHotKey::createSession()
             return;
         }
         m_session = session;
-        QDBusConnection::sessionBus().connect(kPortalService, kPortalPath, kShortcutsInterface,
+        portalBus().connect(kPortalService, kPortalPath, kShortcutsInterface,
                                               QStringLiteral("Activated"), this,
                                               SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
         listShortcuts(session);
@@ -178,7 +178,7 @@ void PortalHotKey::closeSession()
 {
     if (m_session.isEmpty())
         return;
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    QDBusConnection bus = portalBus();
     bus.disconnect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
                    SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
     // Waited for briefly: this runs as the program ends, and a message only
