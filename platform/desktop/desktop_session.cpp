@@ -3,7 +3,6 @@
 #include "platform/desktop/gnome/gnome_shortcuts.h"
 #include "platform/desktop/qt_screen.h"
 #include "platform/desktop/wayland/portal_hot_key.h"
-#include "platform/desktop/wayland/portal_request.h"
 #include "platform/desktop/wayland/portal_screen.h"
 #include "platform/desktop/x11/hot_key_x11.h"
 
@@ -65,7 +64,6 @@ DesktopSession openDesktopSession(const QString& castTokenFile)
 {
     DesktopSession session;
     if (QGuiApplication::platformName() == QLatin1String("wayland")) {
-        registerWithPortals(QStringLiteral("example.mirvane.Mirvane"));
         session.screen = std::make_unique<PortalScreen>(castTokenFile);
         session.hotKey = std::make_unique<PortalHotKey>();
         session.placement = WindowPlacement::ByCompositor;

@@ -87,7 +87,7 @@ bool PortalHotKey::registerHotKey(quint32 id)
     if (nameOf(id).isEmpty())
         return false;
     m_registered = id;
-    QDBusConnection bus = portalBus();
+    QDBusConnection bus = QDBusConnection::sessionBus();
     QDBusMessage ask = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("Get"));
@@ -122,7 +122,7 @@ void PortalHotKey::createSession()
             return;
         }
         m_session = session;
-        portalBus().connect(kPortalService, kPortalPath, kShortcutsInterface,
+        QDBusConnection::sessionBus().connect(kPortalService, kPortalPath, kShortcutsInterface,
                                               QStringLiteral("Activated"), this,
                                               SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
         listShortcuts(session);
@@ -178,7 +178,7 @@ void PortalHotKey::closeSession()
 {
     if (m_session.isEmpty())
         return;
-    QDBusConnection bus = portalBus();
+    QDBusConnection bus = QDBusConnection::sessionBus();
     bus.disconnect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
                    SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
     // Waited for briefly: this runs as the program ends, and a message only

@@ -9,12 +9,9 @@
 #include <QTimer>
 #include <QUuid>
 
-#include <utility>
-
 namespace {
 
 const QString kRequestInterface = QStringLiteral("org.freedesktop.portal.Request");
-QString s_appId; // given to the portals by portalBus(), once
 
 // The object path the portal gives a request of ours with `token`.
 QString requestPath(const QDBusConnection& bus, const QString& token)
@@ -39,7 +36,7 @@ public:
     {
         if (path == m_path)
             return;
-        QDBusConnection bus = portalBus();
+        QDBusConnection bus = QDBusConnection::sessionBus();
         if (!m_path.isEmpty())
             bus.disconnect(kPortalService, m_path, kRequestInterface, QStringLiteral("Response"), this,
                            SLOT(onResponse(uint, QVariantMap)));
@@ -53,7 +50,7 @@ public:
         if (m_finished)
             return;
         m_finished = true;
-        portalBus().disconnect(kPortalService, m_path, kRequestInterface,
+        QDBusConnection::sessionBus().disconnect(kPortalService, m_path, kRequestInterface,
                                                  QStringLiteral("Response"), this,
                                                  SLOT(onResponse(uint, QVariantMap)));
         if (m_context)
@@ -71,28 +68,9 @@ private:
     bool m_finished = false;
 };
 
-void registerWithPortals(const QString& appId)
-{
-    s_appId = appId;
-}
-
-QDBusConnection portalBus()
-{
-    static bool made = false;
-    QDBusConnection bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("mirvane-portals"));
-    if (!std::exchange(made, true) && bus.isConnected() && !s_appId.isEmpty()) {
-        QDBusMessage call = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
-                                                          QStringLiteral("org.freedesktop.host.portal.Registry"),
-                                                          QStringLiteral("Register"));
-        call << s_appId << QVariantMap();
-        bus.asyncCall(call); // the bus keeps the order: this comes first
-    }
-    return bus;
-}
-
 void sendPortalRequest(QDBusMessage call, QObject* context, std::function<void(const PortalResponse&)> done)
 {
-    QDBusConnection bus = portalBus();
+    QDBusConnection bus = QDBusConnection::sessionBus();
     auto* watch = new PortalRequestWatch(context, std::move(done));
     if (!bus.isConnected()) {
         watch->finish({2, {}, QStringLiteral("no session bus")});

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
@@ -21,17 +20,6 @@ struct PortalResponse {
 
 inline const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 inline const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/desktop");
-
-// The portals know a program that runs outside any sandbox by the name it
-// gives them, said before its connection's first portal call; GNOME 48 binds
-// no shortcut for a program without one. The toolkit's own connection has
-// asked a portal already (its settings) by the time the program runs, so the
-// portals are spoken to on a connection of their own, which gives `appId`
-// first. Call before the first portalBus(); a portal too old to take the
-// name goes on without it.
-void registerWithPortals(const QString& appId);
-// The session bus connection for every portal call.
-QDBusConnection portalBus();
 
 // Sends `call`, a portal method whose last argument is its options map, and
 // hands the portal's Response to `done` once, in `context`'s thread. A

@@ -38,7 +38,7 @@ QVariantMap portalProperties()
                                                        QStringLiteral("org.freedesktop.DBus.Properties"),
                                                        QStringLiteral("GetAll"));
     call << kCastInterface;
-    const QDBusMessage reply = portalBus().call(call, QDBus::Block, 10000);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return {};
     return qdbus_cast<QVariantMap>(reply.arguments().constFirst());
@@ -130,7 +130,7 @@ void PortalScreenCast::createSession()
         if (m_session.isEmpty())
             return fail(QString());
         // The user may stop the share from the desktop (its indicator).
-        portalBus().connect(kPortalService, m_session, kSessionInterface,
+        QDBusConnection::sessionBus().connect(kPortalService, m_session, kSessionInterface,
                                               QStringLiteral("Closed"), this, SLOT(onSessionClosed()));
         selectSources();
     });
@@ -178,7 +178,7 @@ void PortalScreenCast::openStream(unsigned node)
 {
     QDBusMessage call = castCall(QStringLiteral("OpenPipeWireRemote"));
     call << QVariant::fromValue(QDBusObjectPath(m_session)) << QVariantMap();
-    auto* pending = new QDBusPendingCallWatcher(portalBus().asyncCall(call), this);
+    auto* pending = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this, node](QDBusPendingCallWatcher* self) {
         self->deleteLater();
         QDBusPendingReply<QDBusUnixFileDescriptor> reply = *self;
@@ -220,7 +220,7 @@ void PortalScreenCast::onSessionClosed()
 
 void PortalScreenCast::disconnectSession()
 {
-    portalBus().disconnect(kPortalService, m_session, kSessionInterface, QStringLiteral("Closed"),
+    QDBusConnection::sessionBus().disconnect(kPortalService, m_session, kSessionInterface, QStringLiteral("Closed"),
                                              this, SLOT(onSessionClosed()));
     m_session.clear();
 }
@@ -229,7 +229,7 @@ void PortalScreenCast::closeSession()
 {
     if (m_session.isEmpty())
         return;
-    portalBus().call(
+    QDBusConnection::sessionBus().call(
         QDBusMessage::createMethodCall(kPortalService, m_session, kSessionInterface, QStringLiteral("Close")),
         QDBus::NoBlock);
     disconnectSession();
