@@ -1,5 +1,7 @@
 #include "platform/desktop/x11/screen_x11.h"
 
+#include "platform/desktop/x11/x11_connection.h"
+
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -20,84 +22,6 @@
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
-// True when the root's pixels come as 32-bit little-endian 0x..RRGGBB words,
-// rows without padding: the layout of QImage::Format_RGB32.
-bool rootIsRgb32(const xcb_setup_t* setup, const xcb_screen_t* screen)
-{
-    if (screen->root_depth != 24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST
-        || QSysInfo::ByteOrder != QSysInfo::LittleEndian)
-        return false;
-    bool formatOk = false;
-    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
-        if (it.data->depth == 24)
-            formatOk = it.data->bits_per_pixel == 32 && it.data->scanline_pad == 32;
-    }
-    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
-        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
-            if (visuals.data->visual_id == screen->root_visual)
-                return formatOk && visuals.data->red_mask == 0xff0000 && visuals.data->green_mask == 0xff00
-                    && visuals.data->blue_mask == 0xff;
-        }
-    }
-    return false;
-}
-
-
-// Qt's X11 side, looked up once per application: the lookup is not cheap
-// and the loupe asks at every step.
-QNativeInterface::QX11Application* qtX11()
-{
-    static QGuiApplication* app = nullptr;
-    static QNativeInterface::QX11Application* x11 = nullptr;
-    if (qGuiApp != app) {
-        app = qGuiApp;
-        x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        if (app)
-            QObject::connect(app, &QObject::destroyed, [] { app = nullptr, x11 = nullptr; });
-    }
-    return x11;
-}
-
-struct Disconnect {
-    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
-};
-
-// The screen tools' own connection to Qt's X server. Their requests wait for
-// their replies at every loupe step; on Qt's connection each reply goes
-// through Qt's event thread first, a few thread switches more per request.
-// Opened on first use, again if Qt's display changes; Qt's connection where
-// no other can be opened.
-xcb_connection_t* x11Connection()
-{
-    QNativeInterface::QX11Application* x11 = qtX11();
-    if (!x11)
-        return nullptr;
-    static std::unique_ptr<xcb_connection_t, Disconnect> own;
-    static xcb_connection_t* ownFor = nullptr;
-    if (ownFor != x11->connection()) {
-        ownFor = x11->connection();
-        own.reset();
-        if (auto* display = static_cast<Display*>(x11->display())) {
-            own.reset(xcb_connect(DisplayString(display), nullptr));
-            if (xcb_connection_has_error(own.get()))
-                own.reset();
-        }
-    }
-    return own ? own.get() : ownFor;
-}
-
-const xcb_screen_t* rootScreen(xcb_connection_t* c)
-{
-    const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    return it.rem > 0 ? it.data : nullptr;
-}
-
 // Atom names never change, and the loupe asks for the monitors at every step.
 QString atomName(xcb_connection_t* c, xcb_atom_t atom)
 {
@@ -116,14 +40,12 @@ QString atomName(xcb_connection_t* c, xcb_atom_t atom)
 
 std::optional<QImage> grabRootX11(const QRect& area)
 {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = screenToolsConnection();
     if (!c || area.isEmpty())
         return std::nullopt;
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const xcb_screen_iterator_t roots = xcb_setup_roots_iterator(setup);
-    if (roots.rem != 1 || !rootIsRgb32(setup, roots.data))
+    if (!rootIsRgb32(c))
         return std::nullopt;
-    const xcb_screen_t* screen = roots.data;
+    const xcb_screen_t* screen = rootScreen(c);
     if (!QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels).contains(area))
         return std::nullopt;
 
@@ -138,21 +60,12 @@ std::optional<QImage> grabRootX11(const QRect& area)
     if (!reply || xcb_get_image_data_length(reply.get()) < rowBytes * area.height())
         return std::nullopt;
 
-    QImage image(area.size(), QImage::Format_RGB32);
-    const uint8_t* data = xcb_get_image_data(reply.get());
-    for (int y = 0; y < area.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        std::memcpy(line, data + y * rowBytes, size_t(rowBytes));
-        // The unused top byte may come as anything; RGB32 wants it opaque.
-        for (int x = 0; x < area.width(); ++x)
-            line[x] |= 0xff000000u;
-    }
-    return image;
+    return rootPixelsToImage(xcb_get_image_data(reply.get()), rowBytes, QRect(QPoint(0, 0), area.size()));
 }
 
 X11MonitorsRequest::X11MonitorsRequest()
 {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = screenToolsConnection();
     const xcb_screen_t* screen = c ? rootScreen(c) : nullptr;
     if (!screen)
         return;
@@ -207,7 +120,7 @@ std::optional<std::vector<X11Monitor>> x11Monitors()
 
 std::optional<QPoint> x11Pointer()
 {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = screenToolsConnection();
     const xcb_screen_t* screen = c ? rootScreen(c) : nullptr;
     if (!screen)
         return std::nullopt;
@@ -298,18 +211,17 @@ private:
 X11WindowPainter::X11WindowPainter(unsigned long window)
     : m_window(window)
 {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = screenToolsConnection();
     if (!c)
         return;
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const xcb_screen_iterator_t roots = xcb_setup_roots_iterator(setup);
+    const xcb_screen_t* root = rootScreen(c);
     const Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr));
     const Reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window)), nullptr));
     // The window's pixels must be laid out as the root's, as QImage::Format_RGB32.
-    if (roots.rem != 1 || !rootIsRgb32(setup, roots.data) || !attributes || !geometry
-        || attributes->visual != roots.data->root_visual || geometry->depth != 24)
+    if (!rootIsRgb32(c) || !attributes || !geometry
+        || attributes->visual != root->root_visual || geometry->depth != 24)
         return;
     m_connection = c;
     m_gc = xcb_generate_id(c);
@@ -319,7 +231,7 @@ X11WindowPainter::X11WindowPainter(unsigned long window)
 
 X11WindowPainter::~X11WindowPainter()
 {
-    if (!m_connection || m_connection != x11Connection())
+    if (!m_connection || m_connection != screenToolsConnection())
         return;
     m_shared.reset();
     xcb_free_gc(m_connection, m_gc);
@@ -328,7 +240,7 @@ X11WindowPainter::~X11WindowPainter()
 
 bool X11WindowPainter::paint(const QImage& picture, const QRect& part, QPoint at)
 {
-    if (!m_connection || m_connection != x11Connection() || picture.format() != QImage::Format_RGB32
+    if (!m_connection || m_connection != screenToolsConnection() || picture.format() != QImage::Format_RGB32
         || !picture.rect().contains(part) || part.isEmpty())
         return false;
     xcb_connection_t* c = m_connection;
