@@ -132,8 +132,9 @@ std::optional<QPoint> x11Pointer()
 }
 
 // A shared memory segment the server reads pictures from, with no copy
-// through the socket. The server has read it once the put's completion event
-// came, or once a later request of the connection was answered.
+// through the socket. The server has read it once a later request of the
+// connection was answered: at the loupe's next step, the pointer's reply
+// tells, with no completion event to send and read.
 class X11WindowPainter::SharedPixels {
 public:
     SharedPixels(xcb_connection_t* c, size_t size) : m_connection(c)
@@ -158,12 +159,13 @@ public:
         m_data = static_cast<uint8_t*>(address);
         m_size = size;
         m_segment = segment;
-        m_completion = uint8_t(shm->first_event + XCB_SHM_COMPLETION);
     }
     ~SharedPixels()
     {
         if (!m_data)
             return;
+        if (m_reading)
+            xcb_discard_reply(m_connection, m_put.sequence);
         xcb_shm_detach(m_connection, m_segment);
         xcb_flush(m_connection);
         shmdt(m_data);
@@ -178,13 +180,8 @@ public:
     uint8_t* acquire()
     {
         if (m_reading) {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-                m_reading = m_reading && (event->response_type & 0x7f) != m_completion;
-                std::free(event);
-            }
-            // No completion yet (or an error came instead): a round trip makes sure.
-            if (m_reading)
-                std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+            // A round trip only if no later request has been answered yet.
+            std::free(xcb_request_check(m_connection, m_put));
             m_reading = false;
         }
         return m_data;
@@ -193,9 +190,10 @@ public:
     // Puts `part` of a picture `size` big, written at the segment's start.
     void put(xcb_window_t window, xcb_gcontext_t gc, QSize size, const QRect& part, QPoint at)
     {
-        xcb_shm_put_image(m_connection, window, gc, uint16_t(size.width()), uint16_t(size.height()),
-                          uint16_t(part.x()), uint16_t(part.y()), uint16_t(part.width()), uint16_t(part.height()),
-                          int16_t(at.x()), int16_t(at.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, m_segment, 0);
+        m_put = xcb_shm_put_image_checked(m_connection, window, gc, uint16_t(size.width()), uint16_t(size.height()),
+                                          uint16_t(part.x()), uint16_t(part.y()), uint16_t(part.width()),
+                                          uint16_t(part.height()), int16_t(at.x()), int16_t(at.y()), 24,
+                                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_segment, 0);
         m_reading = true;
     }
 
@@ -204,7 +202,7 @@ private:
     uint8_t* m_data = nullptr;
     size_t m_size = 0;
     xcb_shm_seg_t m_segment = 0;
-    uint8_t m_completion = 0;
+    xcb_void_cookie_t m_put{};
     bool m_reading = false;
 };
 
