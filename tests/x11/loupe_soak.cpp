@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 namespace {
 
