@@ -1,6 +1,7 @@
 // The loupe on a real X server against xzoom (Debian's package) doing the same
-// job: a 20 x 20 square enlarged ten times into a 200 x 200 view, refreshed
-// every 150 ms, while the pointer moves. Each runs as its own process (the
+// job: a 20 x 20 square enlarged ten times into a 200 x 200 view (or at zoom
+// 2, a 100 x 100 square twice), refreshed every 150 ms, while the pointer
+// moves. Each runs as its own process (the
 // loupe in the loupe_host peer), in turns, for the same span; the figure is
 // the CPU time of the loupe's process over xzoom's, all threads, median of
 // the pairs with quartiles. xzoom repaints on every step whatever the pointer
@@ -15,11 +16,14 @@
 #include "paired.h"
 #include "process.h"
 
+#include "tools/lens.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QStandardPaths>
 
 #include <algorithm>
+#include <string>
 #include <thread>
 
 namespace {
@@ -87,16 +91,19 @@ void comparePairs(benchmark::State& state, const std::vector<std::string>& ours,
     }
 }
 
-// `ours` against xzoom on the same job, the pointer moving.
+// `ours` against xzoom on the same job at `zoom`, the pointer moving.
 void againstXzoom(benchmark::State& state, const std::vector<std::string>& ours, const std::string& name,
-                  bool perStep)
+                  bool perStep, int zoom = 10)
 {
     const std::string xzoom = QStandardPaths::findExecutable(QStringLiteral("xzoom")).toStdString();
     if (qEnvironmentVariableIsEmpty("DISPLAY") || xzoom.empty()) {
         state.SkipWithError("needs an X server and xzoom: run scripts/bench.sh");
         return;
     }
-    comparePairs(state, ours, {xzoom, "-mag", "10", "-source", "20x20+300+300", "-delay", "150"}, true, name, perStep);
+    const std::string side = std::to_string(Tloupe::kViewSize / zoom);
+    comparePairs(state, ours,
+                 {xzoom, "-mag", std::to_string(zoom), "-source", side + "x" + side + "+300+300", "-delay", "150"},
+                 true, name, perStep);
 }
 
 void BM_LoupeVsXzoom(benchmark::State& state)
@@ -104,6 +111,12 @@ void BM_LoupeVsXzoom(benchmark::State& state)
     againstXzoom(state, {LOUPE_HOST_BINARY, "10"}, "cpu_ratio", true);
 }
 BENCHMARK(BM_LoupeVsXzoom)->Iterations(5)->UseManualTime()->Unit(benchmark::kSecond);
+
+void BM_LoupeZoom2VsXzoom(benchmark::State& state)
+{
+    againstXzoom(state, {LOUPE_HOST_BINARY, "2"}, "cpu_ratio", true, 2);
+}
+BENCHMARK(BM_LoupeZoom2VsXzoom)->Iterations(5)->UseManualTime()->Unit(benchmark::kSecond);
 
 void BM_StillPointer(benchmark::State& state)
 {

@@ -79,6 +79,10 @@ def main():
     if b:
         row("loupe, pointer moving, zoom 10", "CPU over the same 6 s ÷ `xzoom -mag 10 -source 20x20 -delay 150`",
             spread(b, "cpu_ratio") + "; %.0f µs vs %.0f µs a step" % (b["loupe_us_per_step"], b["xzoom_us_per_step"]))
+    b = next((v for k, v in loupe.items() if k.startswith("BM_LoupeZoom2VsXzoom")), None)
+    if b:
+        row("loupe, pointer moving, zoom 2", "CPU over the same 6 s ÷ `xzoom -mag 2 -source 100x100 -delay 150`",
+            spread(b, "cpu_ratio") + "; %.0f µs vs %.0f µs a step" % (b["loupe_us_per_step"], b["xzoom_us_per_step"]))
     b = next((v for k, v in loupe.items() if k.startswith("BM_StillPointer")), None)
     if b:
         row("loupe, pointer still", "CPU over 6 s ÷ a Qt process reading the cursor every 150 ms as the loupe does",

@@ -5,6 +5,7 @@
 #include "platform/desktop/screen.h"
 #include "platform/desktop/services.h"
 #include "platform/formats/jpeg_writer.h"
+#include "platform/kit/lasting_palette.h"
 #include "tools/FindFileAnimation.h"
 #include "tools/RotatingImage.h"
 #include "tools/caption_row.h"
@@ -135,9 +136,7 @@ void Tloupe::buildZoomAndAngleRow()
     SpinEdit1->setRange(0, 180);
     SpinEdit1->setValue(0);
     SpinEdit1->setSingleStep(1);
-    QPalette spinPalette = SpinEdit1->palette();
-    spinPalette.setColor(QPalette::Base, toQColor(clInfoBk));
-    SpinEdit1->setPalette(spinPalette);
+    SpinEdit1->setPalette(lastingPalette(SpinEdit1->palette(), QPalette::Base, toQColor(clInfoBk)));
     SpinEdit1->setToolTip(QStringLiteral("Angle de Rotation"));
 
     Label2 = makeLabel(this, QStringLiteral("Rotation"), QRect(160, 240, 35, 12), true);

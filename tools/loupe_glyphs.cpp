@@ -32,9 +32,7 @@ QImage blankGlyph()
     return image;
 }
 
-} // namespace
-
-QIcon copyGlyph()
+QIcon drawCopyGlyph()
 {
     QImage image = blankGlyph();
     QPainter p(&image);
@@ -52,7 +50,7 @@ QIcon copyGlyph()
     return QIcon(QPixmap::fromImage(image));
 }
 
-QIcon saveGlyph()
+QIcon drawSaveGlyph()
 {
     QImage image = blankGlyph();
     QPainter p(&image);
@@ -68,4 +66,20 @@ QIcon saveGlyph()
     p.drawRect(7, 12, 7, 3);
     p.end();
     return QIcon(QPixmap::fromImage(image));
+}
+
+} // namespace
+
+// Drawn once: Qt caches each icon's pictures (QPixmapCache) by its pixmap,
+// and new pixmaps for each loupe would leave the cache new pictures each time.
+QIcon copyGlyph()
+{
+    static const QIcon icon = drawCopyGlyph();
+    return icon;
+}
+
+QIcon saveGlyph()
+{
+    static const QIcon icon = drawSaveGlyph();
+    return icon;
 }

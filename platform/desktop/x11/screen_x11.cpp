@@ -1,5 +1,7 @@
 #include "platform/desktop/x11/screen_x11.h"
 
+#include "platform/desktop/x11/x11_connection.h"
+
 #include <QGuiApplication>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -20,84 +22,6 @@
 
 namespace {
 
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <typename T>
-using Reply = std::unique_ptr<T, FreeDeleter>;
-
-// True when the root's pixels come as 32-bit little-endian 0x..RRGGBB words,
-// rows without padding: the layout of QImage::Format_RGB32.
-bool rootIsRgb32(const xcb_setup_t* setup, const xcb_screen_t* screen)
-{
-    if (screen->root_depth != 24 || setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST
-        || QSysInfo::ByteOrder != QSysInfo::LittleEndian)
-        return false;
-    bool formatOk = false;
-    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
-        if (it.data->depth == 24)
-            formatOk = it.data->bits_per_pixel == 32 && it.data->scanline_pad == 32;
-    }
-    for (auto depths = xcb_screen_allowed_depths_iterator(screen); depths.rem; xcb_depth_next(&depths)) {
-        for (auto visuals = xcb_depth_visuals_iterator(depths.data); visuals.rem; xcb_visualtype_next(&visuals)) {
-            if (visuals.data->visual_id == screen->root_visual)
-                return formatOk && visuals.data->red_mask == 0xff0000 && visuals.data->green_mask == 0xff00
-                    && visuals.data->blue_mask == 0xff;
-        }
-    }
-    return false;
-}
-
-
-// Qt's X11 side, looked up once per application: the lookup is not cheap
-// and the loupe asks at every step.
-QNativeInterface::QX11Application* qtX11()
-{
-    static QGuiApplication* app = nullptr;
-    static QNativeInterface::QX11Application* x11 = nullptr;
-    if (qGuiApp != app) {
-        app = qGuiApp;
-        x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        if (app)
-            QObject::connect(app, &QObject::destroyed, [] { app = nullptr, x11 = nullptr; });
-    }
-    return x11;
-}
-
-struct Disconnect {
-    void operator()(xcb_connection_t* c) const { xcb_disconnect(c); }
-};
-
-// The screen tools' own connection to Qt's X server. Their requests wait for
-// their replies at every loupe step; on Qt's connection each reply goes
-// through Qt's event thread first, a few thread switches more per request.
-// Opened on first use, again if Qt's display changes; Qt's connection where
-// no other can be opened.
-xcb_connection_t* x11Connection()
-{
-    QNativeInterface::QX11Application* x11 = qtX11();
-    if (!x11)
-        return nullptr;
-    static std::unique_ptr<xcb_connection_t, Disconnect> own;
-    static xcb_connection_t* ownFor = nullptr;
-    if (ownFor != x11->connection()) {
-        ownFor = x11->connection();
-        own.reset();
-        if (auto* display = static_cast<Display*>(x11->display())) {
-            own.reset(xcb_connect(DisplayString(display), nullptr));
-            if (xcb_connection_has_error(own.get()))
-                own.reset();
-        }
-    }
-    return own ? own.get() : ownFor;
-}
-
-const xcb_screen_t* rootScreen(xcb_connection_t* c)
-{
-    const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
-    return it.rem > 0 ? it.data : nullptr;
-}
-
 // Atom names never change, and the loupe asks for the monitors at every step.
 QString atomName(xcb_connection_t* c, xcb_atom_t atom)
 {
@@ -116,14 +40,12 @@ QString atomName(xcb_connection_t* c, xcb_atom_t atom)
 
 std::optional<QImage> grabRootX11(const QRect& area)
 {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = screenToolsConnection();
     if (!c || area.isEmpty())
         return std::nullopt;
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const xcb_screen_iterator_t roots = xcb_setup_roots_iterator(setup);
-    if (roots.rem != 1 || !rootIsRgb32(setup, roots.data))
+    if (!rootIsRgb32(c))
         return std::nullopt;
-    const xcb_screen_t* screen = roots.data;
+    const xcb_screen_t* screen = rootScreen(c);
     if (!QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels).contains(area))
         return std::nullopt;
 
@@ -138,21 +60,12 @@ std::optional<QImage> grabRootX11(const QRect& area)
     if (!reply || xcb_get_image_data_length(reply.get()) < rowBytes * area.height())
         return std::nullopt;
 
-    QImage image(area.size(), QImage::Format_RGB32);
-    const uint8_t* data = xcb_get_image_data(reply.get());
-    for (int y = 0; y < area.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        std::memcpy(line, data + y * rowBytes, size_t(rowBytes));
-        // The unused top byte may come as anything; RGB32 wants it opaque.
-        for (int x = 0; x < area.width(); ++x)
-            line[x] |= 0xff000000u;
-    }
-    return image;
+    return rootPixelsToImage(xcb_get_image_data(reply.get()), rowBytes, QRect(QPoint(0, 0), area.size()));
 }
 
 X11MonitorsRequest::X11MonitorsRequest()
 {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = screenToolsConnection();
     const xcb_screen_t* screen = c ? rootScreen(c) : nullptr;
     if (!screen)
         return;
@@ -207,7 +120,7 @@ std::optional<std::vector<X11Monitor>> x11Monitors()
 
 std::optional<QPoint> x11Pointer()
 {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = screenToolsConnection();
     const xcb_screen_t* screen = c ? rootScreen(c) : nullptr;
     if (!screen)
         return std::nullopt;
@@ -219,8 +132,9 @@ std::optional<QPoint> x11Pointer()
 }
 
 // A shared memory segment the server reads pictures from, with no copy
-// through the socket. The server has read it once the put's completion event
-// came, or once a later request of the connection was answered.
+// through the socket. The server has read it once a later request of the
+// connection was answered: at the loupe's next step, the pointer's reply
+// tells, with no completion event to send and read.
 class X11WindowPainter::SharedPixels {
 public:
     SharedPixels(xcb_connection_t* c, size_t size) : m_connection(c)
@@ -245,12 +159,13 @@ public:
         m_data = static_cast<uint8_t*>(address);
         m_size = size;
         m_segment = segment;
-        m_completion = uint8_t(shm->first_event + XCB_SHM_COMPLETION);
     }
     ~SharedPixels()
     {
         if (!m_data)
             return;
+        if (m_reading)
+            xcb_discard_reply(m_connection, m_put.sequence);
         xcb_shm_detach(m_connection, m_segment);
         xcb_flush(m_connection);
         shmdt(m_data);
@@ -265,13 +180,8 @@ public:
     uint8_t* acquire()
     {
         if (m_reading) {
-            while (xcb_generic_event_t* event = xcb_poll_for_event(m_connection)) {
-                m_reading = m_reading && (event->response_type & 0x7f) != m_completion;
-                std::free(event);
-            }
-            // No completion yet (or an error came instead): a round trip makes sure.
-            if (m_reading)
-                std::free(xcb_get_input_focus_reply(m_connection, xcb_get_input_focus(m_connection), nullptr));
+            // A round trip only if no later request has been answered yet.
+            std::free(xcb_request_check(m_connection, m_put));
             m_reading = false;
         }
         return m_data;
@@ -280,9 +190,10 @@ public:
     // Puts `part` of a picture `size` big, written at the segment's start.
     void put(xcb_window_t window, xcb_gcontext_t gc, QSize size, const QRect& part, QPoint at)
     {
-        xcb_shm_put_image(m_connection, window, gc, uint16_t(size.width()), uint16_t(size.height()),
-                          uint16_t(part.x()), uint16_t(part.y()), uint16_t(part.width()), uint16_t(part.height()),
-                          int16_t(at.x()), int16_t(at.y()), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 1, m_segment, 0);
+        m_put = xcb_shm_put_image_checked(m_connection, window, gc, uint16_t(size.width()), uint16_t(size.height()),
+                                          uint16_t(part.x()), uint16_t(part.y()), uint16_t(part.width()),
+                                          uint16_t(part.height()), int16_t(at.x()), int16_t(at.y()), 24,
+                                          XCB_IMAGE_FORMAT_Z_PIXMAP, 0, m_segment, 0);
         m_reading = true;
     }
 
@@ -291,25 +202,24 @@ private:
     uint8_t* m_data = nullptr;
     size_t m_size = 0;
     xcb_shm_seg_t m_segment = 0;
-    uint8_t m_completion = 0;
+    xcb_void_cookie_t m_put{};
     bool m_reading = false;
 };
 
 X11WindowPainter::X11WindowPainter(unsigned long window)
     : m_window(window)
 {
-    xcb_connection_t* c = x11Connection();
+    xcb_connection_t* c = screenToolsConnection();
     if (!c)
         return;
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const xcb_screen_iterator_t roots = xcb_setup_roots_iterator(setup);
+    const xcb_screen_t* root = rootScreen(c);
     const Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, xcb_window_t(window)), nullptr));
     const Reply<xcb_get_geometry_reply_t> geometry(
         xcb_get_geometry_reply(c, xcb_get_geometry(c, xcb_window_t(window)), nullptr));
     // The window's pixels must be laid out as the root's, as QImage::Format_RGB32.
-    if (roots.rem != 1 || !rootIsRgb32(setup, roots.data) || !attributes || !geometry
-        || attributes->visual != roots.data->root_visual || geometry->depth != 24)
+    if (!rootIsRgb32(c) || !attributes || !geometry
+        || attributes->visual != root->root_visual || geometry->depth != 24)
         return;
     m_connection = c;
     m_gc = xcb_generate_id(c);
@@ -319,7 +229,7 @@ X11WindowPainter::X11WindowPainter(unsigned long window)
 
 X11WindowPainter::~X11WindowPainter()
 {
-    if (!m_connection || m_connection != x11Connection())
+    if (!m_connection || m_connection != screenToolsConnection())
         return;
     m_shared.reset();
     xcb_free_gc(m_connection, m_gc);
@@ -328,7 +238,7 @@ X11WindowPainter::~X11WindowPainter()
 
 bool X11WindowPainter::paint(const QImage& picture, const QRect& part, QPoint at)
 {
-    if (!m_connection || m_connection != x11Connection() || picture.format() != QImage::Format_RGB32
+    if (!m_connection || m_connection != screenToolsConnection() || picture.format() != QImage::Format_RGB32
         || !picture.rect().contains(part) || part.isEmpty())
         return false;
     xcb_connection_t* c = m_connection;
