@@ -77,4 +77,4 @@ $sudo unshare --mount --pid --fork --propagation private -- bash -euo pipefail -
   cp /etc/resolv.conf "$root/etc/resolv.conf"
   exec chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM="${TERM:-dumb}" \
        PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
-' debian13 "$root" "$checkout" "$shared" "$cache" env "${passed[@]}" bash -c 'cd /mirvane && exec "$@"' cd "$@"
+' debian13 "$root" "$checkout" "$shared" "$builds" env "${passed[@]}" bash -c 'cd /mirvane && exec "$@"' cd "$@"
