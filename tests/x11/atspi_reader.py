@@ -24,9 +24,19 @@ import sys
 import pyatspi
 
 
+def role_name(accessible):
+    """The role's name as at-spi2-core 2.46 (Debian 12) spells it. In 2.56
+    (Debian 13) the push button role has an alias, ATSPI_ROLE_BUTTON, of the
+    same value, and libatspi names the role "button" after it: the role is
+    the same, only its name changed."""
+    if accessible.getRole() == pyatspi.ROLE_PUSH_BUTTON:
+        return "push button"
+    return accessible.getRoleName()
+
+
 def describe(accessible):
     try:
-        return "%s|%s" % (accessible.getRoleName(), accessible.name or "")
+        return "%s|%s" % (role_name(accessible), accessible.name or "")
     except Exception:  # the object went away meanwhile
         return "gone|"
 
@@ -87,14 +97,14 @@ def focused(app):
 
 def named(app, role):
     def say(accessible):
-        if accessible.getRoleName() == role:
+        if role_name(accessible) == role:
             print(accessible.name or "")
     return read_tree(app, say)
 
 
 def places(app, role, name):
     def say(accessible):
-        if accessible.getRoleName() == role and accessible.name == name \
+        if role_name(accessible) == role and accessible.name == name \
                 and accessible.getState().contains(pyatspi.STATE_SHOWING):
             print("%d %d %d %d" % tuple(accessible.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)))
     return read_tree(app, say)
@@ -104,7 +114,7 @@ def press(app, role, name):
     found = []
 
     def say(accessible):
-        if accessible.getRoleName() == role and accessible.name == name \
+        if role_name(accessible) == role and accessible.name == name \
                 and accessible.getState().contains(pyatspi.STATE_SHOWING):
             found.append(accessible)
     if read_tree(app, say) != 0 or not found:
