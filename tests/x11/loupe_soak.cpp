@@ -21,9 +21,10 @@
 namespace {
 
 constexpr int kWarmUp = 30;
-// Room for the allocator's own ups and downs; a use that kept even 1 KiB
-// would go past it over 270 uses.
-constexpr qint64 kMemoryBudgetKiB = 192;
+// Room for the allocator's own ups and downs, which vary with the machine
+// and its load (0.2 to 0.8 KiB a use seen over 270 uses); the 11 KiB a use
+// that each loupe once left in Qt's pixmap cache is five times past it.
+constexpr qint64 kMemoryBudgetKiB = 540;
 
 // Private memory of the process: its pages no other process maps.
 qint64 privateKiB()
