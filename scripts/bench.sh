@@ -4,6 +4,8 @@
 # every benchmark on a private Xvfb screen and writes the table of current
 # figures into the README. Each figure is a ratio against a peer measured in
 # the same run, in interleaved pairs, from CPU time (see each bench/*.cpp).
+# The figures go into the table's column of the release it runs on; on Debian
+# 12, `scripts/debian13.sh scripts/bench.sh` fills Debian 13's.
 # Usage: scripts/bench.sh [BENCH_NAME...]   (default: all of them)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -67,7 +69,11 @@ for name in "${names[@]}"; do
 done
 
 load=$(cut -d' ' -f1-3 /proc/loadavg)
-export MIRVANE_BENCH_MACHINE="Taken $(date -u +%Y-%m-%d) by \`scripts/bench.sh\` on $(nproc) cores, load average $load when it ended."
+release=$(. /etc/os-release && echo "$VERSION_ID")
+how="\`scripts/bench.sh\`"
+# The root that debian13.sh makes is stamped at its top.
+[ -e /.mirvane-stamp ] && how="\`scripts/debian13.sh scripts/bench.sh\` (Debian 13 root on Debian 12)"
+export MIRVANE_BENCH_MACHINE="Taken $(date -u +%Y-%m-%d) by $how on $(nproc) cores, load average $load when it ended."
 # Only what ran now: results left by an earlier run are not taken for new.
-python3 scripts/bench_table.py "$out" README.md "${names[@]}"
+python3 scripts/bench_table.py --column "Debian $release" "$out" README.md "${names[@]}"
 echo "The table of figures in README.md is up to date."

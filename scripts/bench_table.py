@@ -1,11 +1,14 @@
 #!/usr/bin/env python3
 """Turns the JSON results of the benchmarks into the README's table of figures.
 
-Usage: bench_table.py RESULTS_DIR README [BENCH_NAME...]
-Replaces the lines between "<!-- figures:begin -->" and "<!-- figures:end -->".
-With names, only those benchmarks' results are read (they were just run): the
-table's rows of the other benchmarks stay as they were, and the line above the
-table says which rows were taken again.
+Usage: bench_table.py [--column NAME] RESULTS_DIR README [BENCH_NAME...]
+Rewrites the table between "<!-- figures:begin -->" and "<!-- figures:end -->".
+The table has a column of figures for each system measured ("Debian 12",
+"Debian 13"); a run fills its own (--column, "Debian 12" unless told) and
+leaves the others as they were. With names, only those benchmarks' results are
+read (they were just run): the column's figures of the other benchmarks stay
+as they were, and the column's line above the table says which rows were taken
+again.
 """
 import json
 import os
@@ -20,7 +23,8 @@ ROW_SOURCES = (("start-up", "startup"), ("memory", "startup"), ("quit", "startup
 
 
 def source_of(line):
-    first = line.strip("|").split("|")[0].strip()
+    """The benchmark behind a row, from a table line or the row's first cell."""
+    first = line.strip().strip("|").split("|")[0].strip()
     return next((bench for start, bench in ROW_SOURCES if first.startswith(start)), None)
 
 
@@ -44,9 +48,16 @@ def spread(bench, counter, digits=2):
     return "%s (%s–%s)" % (value, fmt.format(low), fmt.format(high))
 
 
+BEGIN, END = "<!-- figures:begin -->", "<!-- figures:end -->"
+
+
 def main():
-    folder, readme = sys.argv[1], sys.argv[2]
-    fresh = set(sys.argv[3:])  # empty: every result there is
+    args = sys.argv[1:]
+    column = "Debian 12"
+    if args[:1] == ["--column"]:
+        column, args = args[1], args[2:]
+    folder, readme = args[0], args[1]
+    fresh = set(args[2:])  # empty: every result there is
     startup = load(folder, "startup", fresh)
     loupe = load(folder, "loupe_xzoom", fresh)
     cast = load(folder, "loupe_cast", fresh)
@@ -59,7 +70,7 @@ def main():
     rows = []
 
     def row(what, how, figure):
-        rows.append("| %s | %s | %s |" % (what, how, figure))
+        rows.append((what, how, figure))
 
     for n in (20, 200, 2000, 6000, 20000):
         b = next((v for k, v in startup.items() if k.startswith("BM_StartUp/%d/" % n)), None)
@@ -131,40 +142,85 @@ def main():
 
     with open(readme) as f:
         text = f.read()
-    begin = text.index("<!-- figures:begin -->")
-    end = text.index("<!-- figures:end -->") + len("<!-- figures:end -->")
-    machine = os.environ.get("MIRVANE_BENCH_MACHINE", "")
-    heading = "Median of the pairs, quartiles in brackets. " + machine
-    produced = {source_of(r) for r in rows}
-    old = text[begin:end].splitlines()
-    old_rows = [line for line in old if line.startswith("| ") and source_of(line)]
-    if any(source_of(line) not in produced for line in old_rows):
-        # A part run again (or a benchmark that failed): the other
-        # benchmarks' rows stay as they were, in their places.
-        merged, placed = [], set()
-        for line in old_rows:
-            bench = source_of(line)
-            if bench not in produced:
-                merged.append(line)
-            elif bench not in placed:
-                merged += [r for r in rows if source_of(r) == bench]
-                placed.add(bench)
-        merged += [r for r in rows if source_of(r) not in placed]
-        rows = merged
-        names = " ".join(sorted(produced))
-        # The same rows taken again replace their own earlier note.
-        again = " Then the rows of "
-        parts = old[1].split(again)
-        kept = [parts[0]] + [p for p in parts[1:] if not p.startswith("`scripts/bench.sh %s` again." % names)]
-        heading = "%s%s`scripts/bench.sh %s` again. %s" % (again.join(kept), again, names, machine)
-    table = ["<!-- figures:begin -->",
-             heading,
-             "",
-             "| figure | measured as | value |",
-             "|---|---|---|"] + rows + ["<!-- figures:end -->"]
+    begin = text.index(BEGIN)
+    end = text.index(END) + len(END)
+    old = Table.parse(text[begin:end])
+    old.fill(column, rows, os.environ.get("MIRVANE_BENCH_MACHINE", ""))
     with open(readme, "w") as f:
-        f.write(text[:begin] + "\n".join(table) + text[end:])
+        f.write(text[:begin] + old.render() + text[end:])
 
+
+class Table:
+    """The README's table: a line per column saying when and how it was
+    taken, then rows of (figure, how it is measured) with a value a column."""
+
+    def __init__(self, columns, notes, rows):
+        self.columns = columns  # ["Debian 12", "Debian 13"]
+        self.notes = notes      # column -> its line above the table
+        self.rows = rows        # [((figure, how), {column: value})]
+
+    @staticmethod
+    def parse(block):
+        lines = block.splitlines()
+        columns, notes, rows = [], {}, []
+        for line in lines:
+            if line.startswith("- ") and ": " in line:
+                name, note = line[2:].split(": ", 1)
+                notes[name] = note
+            elif line.startswith("| figure |"):
+                columns = [c.strip() for c in line.strip("|").split("|")[2:]]
+            elif line.startswith("| ") and source_of(line):
+                cells = [c.strip() for c in line.strip().strip("|").split("|")]
+                values = {c: v for c, v in zip(columns, cells[2:]) if v != "—"}
+                rows.append(((cells[0], cells[1]), values))
+        return Table(columns, notes, rows)
+
+    def fill(self, column, produced_rows, machine):
+        if column not in self.columns:
+            self.columns = sorted(self.columns + [column])
+        new = {(what, how): value for what, how, value in produced_rows}
+        produced = {source_of(what) for what, _, _ in produced_rows}
+        # A benchmark that did not run keeps the column's figures it had: the
+        # line above the table then says which rows were taken again.
+        partial = any(column in values and source_of(key[0]) not in produced for key, values in self.rows)
+        merged, placed = [], set()
+        for key, values in self.rows:
+            bench = source_of(key[0])
+            if bench not in produced:
+                merged.append((key, values))
+                continue
+            if bench not in placed:
+                old = dict(self.rows)
+                for what, how, value in produced_rows:
+                    if source_of(what) == bench:
+                        merged.append(((what, how), dict(old.get((what, how), {}), **{column: value})))
+                placed.add(bench)
+            if key not in new:
+                # A row this run did not give, kept for the other columns.
+                rest = {c: v for c, v in values.items() if c != column}
+                if rest:
+                    merged.append((key, rest))
+        merged += [((what, how), {column: value}) for what, how, value in produced_rows
+                   if source_of(what) not in placed]
+        self.rows = merged
+        note = machine
+        if partial:
+            names = " ".join(sorted(produced))
+            again = " Then the rows of "
+            parts = self.notes.get(column, "").split(again)
+            # The same rows taken again replace their own earlier note.
+            kept = [parts[0]] + [p for p in parts[1:] if not p.startswith("`scripts/bench.sh %s` again." % names)]
+            note = "%s%s`scripts/bench.sh %s` again. %s" % (again.join(kept), again, names, machine)
+        self.notes[column] = note
+
+    def render(self):
+        lines = [BEGIN, "Median of the pairs, quartiles in brackets."]
+        lines += ["- %s: %s" % (c, self.notes[c]) for c in self.columns if c in self.notes]
+        lines += ["", "| figure | measured as | %s |" % " | ".join(self.columns),
+                  "|---|---|%s" % "---|" * len(self.columns)]
+        for (what, how), values in self.rows:
+            lines.append("| %s | %s | %s |" % (what, how, " | ".join(values.get(c, "—") for c in self.columns)))
+        return "\n".join(lines + [END])
 
 if __name__ == "__main__":
     main()

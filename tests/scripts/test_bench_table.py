@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""bench_table.py run on a README whose table has rows of three benchmarks,
-with results of one: that one's rows are replaced where they stood, the
-others' are kept, text around the table is untouched, and the line above the
-table says which rows are new. Results of a benchmark not named on the
-command line (left by an earlier run) are not read.
+"""bench_table.py run on a README whose table has rows of three benchmarks in
+two columns, with results of one: that one's figures are replaced where they
+stood in the column run, the other benchmarks' and the other column's are
+kept, text around the table is untouched, and the column's line above the
+table says which rows are new. Results of a benchmark not named on the command
+line (left by an earlier run) are not read. A run into the other column fills
+only that column.
 Usage: test_bench_table.py PATH/TO/bench_table.py"""
 import json
 import os
@@ -11,26 +13,39 @@ import subprocess
 import sys
 import tempfile
 
-OLD_HEADING = "Median of the pairs, quartiles in brackets. Taken 2026-01-01 on 2 cores."
+OLD_NOTE = "Taken 2026-01-01 on 2 cores."
 README = """# Title
 
 <!-- figures:begin -->
-%s
+Median of the pairs, quartiles in brackets.
+- Debian 12: %s
+- Debian 13: Taken 2026-01-02 in a root.
 
-| figure | measured as | value |
-|---|---|---|
-| start-up, 20 buttons | CPU to a mapped, quiet window ÷ bare Qt window | 1.46 (1.45–1.51); 0.078 s vs 0.053 s |
-| shortcut reading, all fixtures | thread CPU ÷ reading the same bytes | 9.99 (9.98–9.99) |
-| capture tick | thread CPU ÷ a whole repaint | 0.27 (0.24–0.27) |
+| figure | measured as | Debian 12 | Debian 13 |
+|---|---|---|---|
+| start-up, 20 buttons | CPU to a mapped, quiet window ÷ bare Qt window | 1.46 (1.45–1.51); 0.078 s vs 0.053 s | 1.50 |
+| shortcut reading, all fixtures | thread CPU ÷ reading the same bytes | 9.99 (9.98–9.99) | 8.88 |
+| capture tick | thread CPU ÷ a whole repaint | 0.27 (0.24–0.27) | — |
 <!-- figures:end -->
 
 After the table.
-""" % OLD_HEADING
+""" % OLD_NOTE
 
 
 def result(folder, name, benchmarks):
     with open(os.path.join(folder, name + ".json"), "w") as f:
         json.dump({"benchmarks": benchmarks}, f)
+
+
+def run(script, work, readme, machine, *args):
+    env = dict(os.environ, MIRVANE_BENCH_MACHINE=machine)
+    subprocess.run([sys.executable, script, *args, work, readme, "lnk_read"], check=True, env=env)
+    with open(readme) as f:
+        return f.read()
+
+
+def rows_of(text):
+    return [line for line in text.splitlines() if line.startswith("| ") and not line.startswith("| figure")]
 
 
 def main():
@@ -44,37 +59,39 @@ def main():
         # Stale: from an earlier run, not named now.
         result(work, "capture_tick", [{"name": "BM_TickOverWholeRepaint", "run_type": "iteration",
                                        "tick_over_full": 5.0}])
-        env = dict(os.environ, MIRVANE_BENCH_MACHINE="Taken 2026-02-02 on 2 cores.")
-        subprocess.run([sys.executable, script, work, readme, "lnk_read"], check=True, env=env)
-        with open(readme) as f:
-            text = f.read()
+        text = run(script, work, readme, "Taken 2026-02-02 on 2 cores.")
         # The same run once more: its note in the heading is replaced, not repeated.
-        env["MIRVANE_BENCH_MACHINE"] = "Taken 2026-02-03 on 2 cores."
-        subprocess.run([sys.executable, script, work, readme, "lnk_read"], check=True, env=env)
-        with open(readme) as f:
-            again = f.read().splitlines()[3]
+        again = run(script, work, readme, "Taken 2026-02-03 on 2 cores.").splitlines()[4]
+        # The other column, taken in full by the same benchmark.
+        other = run(script, work, readme, "Taken 2026-02-04 in a root.", "--column", "Debian 13")
 
     failures = []
     expected_rows = [
-        "| start-up, 20 buttons | CPU to a mapped, quiet window ÷ bare Qt window | 1.46 (1.45–1.51); 0.078 s vs 0.053 s |",
-        "| shortcut reading, all fixtures | thread CPU ÷ reading the same bytes | 1.50 (1.40–1.60) |",
-        "| capture tick | thread CPU ÷ a whole repaint | 0.27 (0.24–0.27) |",
+        "| start-up, 20 buttons | CPU to a mapped, quiet window ÷ bare Qt window | 1.46 (1.45–1.51); 0.078 s vs 0.053 s | 1.50 |",
+        "| shortcut reading, all fixtures | thread CPU ÷ reading the same bytes | 1.50 (1.40–1.60) | 8.88 |",
+        "| capture tick | thread CPU ÷ a whole repaint | 0.27 (0.24–0.27) | — |",
     ]
-    rows = [line for line in text.splitlines() if line.startswith("| ") and not line.startswith("| figure")]
-    if rows != expected_rows:
-        failures.append("rows:\n  " + "\n  ".join(rows))
-    heading = text.splitlines()[3]
-    if not (heading.startswith(OLD_HEADING) and "`scripts/bench.sh lnk_read`" in heading
-            and heading.endswith("Taken 2026-02-02 on 2 cores.")):
-        failures.append("heading: " + heading)
-    if not (again.startswith(OLD_HEADING) and again.count("`scripts/bench.sh lnk_read`") == 1
+    if rows_of(text) != expected_rows:
+        failures.append("rows:\n  " + "\n  ".join(rows_of(text)))
+    note = text.splitlines()[4]
+    if not (note.startswith("- Debian 12: " + OLD_NOTE) and "`scripts/bench.sh lnk_read`" in note
+            and note.endswith("Taken 2026-02-02 on 2 cores.")):
+        failures.append("Debian 12's line: " + note)
+    if text.splitlines()[5] != "- Debian 13: Taken 2026-01-02 in a root.":
+        failures.append("Debian 13's line changed: " + text.splitlines()[5])
+    if not (again.startswith("- Debian 12: " + OLD_NOTE) and again.count("`scripts/bench.sh lnk_read`") == 1
             and again.endswith("Taken 2026-02-03 on 2 cores.")):
-        failures.append("heading after the same run again: " + again)
+        failures.append("Debian 12's line after the same run again: " + again)
+    expected_other = [expected_rows[0], expected_rows[1].replace("| 8.88 |", "| 1.50 (1.40–1.60) |"), expected_rows[2]]
+    if rows_of(other) != expected_other:
+        failures.append("rows after the Debian 13 run:\n  " + "\n  ".join(rows_of(other)))
+    if "`scripts/bench.sh lnk_read`" not in other.splitlines()[5] or not other.splitlines()[4].endswith("2026-02-03 on 2 cores."):
+        failures.append("lines after the Debian 13 run:\n" + "\n".join(other.splitlines()[4:6]))
     if not (text.startswith("# Title\n\n<!-- figures:begin -->") and text.endswith("<!-- figures:end -->\n\nAfter the table.\n")):
         failures.append("the text around the table changed:\n" + text)
     if failures:
         sys.exit("FAIL: " + "\n".join(failures))
-    print("PASS: the rows of the benchmark run again replaced in place, the others kept, stale results unread")
+    print("PASS: the rows of the benchmark run again replaced in place in their column, the others kept, stale results unread")
 
 
 if __name__ == "__main__":
