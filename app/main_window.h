@@ -19,6 +19,7 @@ class QMenu;
 class QStatusBar;
 class QToolBar;
 class BoardKeys;
+class FrameWatch;
 class ScrollBox;
 class ShortcutOffer;
 class TbspRunAppBtn;
@@ -202,7 +203,6 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void createToolBar();
@@ -226,7 +226,7 @@ private:
     QRect m_normalRect;          // outer; null until placed or first shown
     bool m_placed = false;       // a stored placement was applied
     QSize m_fittedFrame{0, 0};   // the frame the client size was fitted for
-    QPointer<QWindow> m_watchedHandle; // whose exposure fits the frame
+    FrameWatch* m_frameWatch = nullptr; // fits the frame on exposure
     // The stored position, kept where the compositor places the window.
     QPoint m_storedTopLeft;
     bool m_registered = false; // drops, tray and hot key, after a successful load

@@ -2,6 +2,7 @@
 
 #include "app/shortcut_offer.h"
 
+#include "platform/desktop/frame_watch.h"
 #include "platform/desktop/window_placement.h"
 
 #include <QMoveEvent>
@@ -65,21 +66,14 @@ void TForm1::showEvent(QShowEvent* event)
     if (m_shortcutOffer)
         m_shortcutOffer->windowShown();
     // A frame drawn by the program itself (Qt's title bar in a Wayland
-    // session without server-side decorations) exists only once the shown
-    // window is exposed, and comes with no move or resize: fitted there,
-    // before the first picture, or the first map would be the frame larger
-    // than every later one.
-    if (QWindow* handle = windowHandle(); handle && handle != m_watchedHandle) {
-        handle->installEventFilter(this);
-        m_watchedHandle = handle;
-    }
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == windowHandle() && event->type() == QEvent::Expose)
-        fitToFrame();
-    return QMainWindow::eventFilter(watched, event);
+    // session without server-side decorations), or one a window manager puts
+    // around the client where it stands, may come with no move or resize;
+    // the window's exposure follows it: fitted there, before the first
+    // picture, or the first map would be the frame larger than every later
+    // one.
+    if (!m_frameWatch)
+        m_frameWatch = new FrameWatch(*this, [this] { fitToFrame(); });
+    m_frameWatch->watch();
 }
 
 void TForm1::moveEvent(QMoveEvent* event)

@@ -3,6 +3,7 @@
 #include "platform/desktop/dialog_owner.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/errors.h"
+#include "platform/desktop/frame_watch.h"
 #include "platform/desktop/monitor_layout.h"
 #include "platform/desktop/screen.h"
 #include "platform/desktop/services.h"
@@ -58,6 +59,7 @@ Tclp::Tclp(const Services& services, QWidget* owner)
     SpeedButton1->setFixedSize(49, 17);
     connect(SpeedButton1, &QToolButton::clicked, this, &Tclp::SpeedButton1Click);
 
+    m_frameWatch = new FrameWatch(*this, [this] { FormShow(); });
     FormCreate();
 }
 
@@ -101,9 +103,9 @@ bool Tclp::fitPictureToRatio()
 void Tclp::FormShow()
 {
     // The frame is known once the window exists, and a window manager may
-    // report it only later (a move follows); the ratio is known once the
-    // window is on its monitor, which the move below may change: fit again
-    // when either changes.
+    // report it only later (a move or, at the latest, the exposure follows);
+    // the ratio is known once the window is on its monitor, which the move
+    // below may change: fit again when either changes.
     const QSize frame = frameGeometry().size() - size();
     const bool newRatio = fitPictureToRatio();
     if (frame == m_fittedFrame && !newRatio)
@@ -140,6 +142,7 @@ void Tclp::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormShow();
+    m_frameWatch->watch();
 }
 
 void Tclp::moveEvent(QMoveEvent* event)

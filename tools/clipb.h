@@ -4,6 +4,7 @@
 #include <QImage>
 
 class Dialogs;
+class FrameWatch;
 class QLabel;
 class QStatusBar;
 class QToolButton;
@@ -46,6 +47,7 @@ private:
     QImage m_picture;
     qreal m_pictureRatio = 0;
     QSize m_fittedFrame{-1, -1};
+    FrameWatch* m_frameWatch = nullptr; // fits again once the frame is known
 };
 
 // True when the clipboard offers a picture in a format we can read.
