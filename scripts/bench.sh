@@ -10,15 +10,33 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()
-for p in xzoom flameshot dbus-daemon python3; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+for p in flameshot dbus-daemon python3; do
+  installed "$p" || missing+=("$p")
 done
 if [ ${#missing[@]} -gt 0 ]; then
-  sudo=""
-  [ "$(id -u)" -eq 0 ] || sudo="sudo"
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}" \
     || { $sudo apt-get update -qq && DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"; }
+fi
+# xzoom left Debian after 12: a later release gets Debian 12's package, from
+# the mirror that apt uses for the release (it needs only X's libraries), so
+# that both columns set the loupe against the same peer.
+if ! installed xzoom && ! DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends xzoom; then
+  codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+  mirror=$(apt-get indextargets --format '$(REPO_URI) $(RELEASE)' 2>/dev/null \
+             | awk -v r="$codename" '$2 == r { print $1; exit }')
+  peer=$(mktemp -d)
+  mkdir -p "$peer/lists/partial" "$peer/cache/archives/partial"
+  echo "deb ${mirror%/} bookworm main" >"$peer/sources.list"
+  bookworm=(-o Dir::Etc::SourceList="$peer/sources.list" -o Dir::Etc::SourceParts=/nonexistent
+            -o Dir::State::Lists="$peer/lists" -o Dir::Cache="$peer/cache" -o Debug::NoLocking=1)
+  apt-get "${bookworm[@]}" -qq update
+  (cd "$peer" && apt-get "${bookworm[@]}" -qq download xzoom)
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "$peer"/xzoom_*.deb
+  rm -rf "$peer"
 fi
 scripts/build.sh
 
