@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Mirvane in a headless KDE Plasma 5.27 session on X11 (Debian's default
-# Plasma session): an Xvfb screen with KWin and the Plasma panel; KWin's own
+# Mirvane in a headless KDE Plasma session on X11 (5.27, Debian 12's default
+# Plasma session; 6.3): an Xvfb screen with KWin and the Plasma panel; KWin's own
 # view of its windows through KWin scripts, keys and pointer from xdotool,
 # the tray icon found where the panel shows it through the session's
 # accessibility bus, and the command line.
@@ -30,7 +30,8 @@ session_tools=(kwin_x11 plasmashell Xvfb xdotool xwininfo xclip import gdbus con
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 enter_desktop_session "$@"
 
-export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 XDG_SESSION_TYPE=x11
+export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true XDG_SESSION_TYPE=x11
+use_plasma
 printf '[Daemon]\nAutolock=false\nLockOnResume=false\n' >"$XDG_CONFIG_HOME/kscreenlockerrc"
 
 note "starting X and KWin"
@@ -52,7 +53,7 @@ wait_long bus_has org.kde.StatusNotifierWatcher || fail "no tray host came up"
 
 # Windows as KWin sees them: "TITLE X Y W H" per line, KWin's frame included.
 windows() {
-    kwin_script 'workspace.clientList().forEach(c => { if (c.minimized || c.hidden) return;
+    kwin_script "$kwin_windows"'.forEach(c => { if (c.minimized || c.hidden) return;
         const g = c.frameGeometry; print(c.caption + " " + g.x + " " + g.y + " " + g.width + " " + g.height); });'
 }
 window_line() { windows | grep -m1 "^$1 [0-9-]* [0-9-]* [1-9][0-9]* [1-9][0-9]*\$"; }
@@ -103,7 +104,7 @@ wait_for 45 eval '[[ $(window_place Mirvane) == "100 100 420x300" ]]' \
     || fail "the window maps at $(window_place Mirvane), stored 100 100 420x300"
 wait_for_mirvane_item
 [[ $(item_property Title) == *"'Mirvane'"* ]] || fail "the item's title is $(item_property Title)"
-others=$(windows | grep -v -e '^Mirvane ' -e '^Plasma ' -e '^Desktop @ ')
+others=$(other_windows)
 [[ -z $others ]] || fail "other windows came up: $others"
 
 note "hide and show from the tray, Control+F5"
