@@ -166,7 +166,8 @@ use_plasma() {
 # and desktop, whose titles differ between Plasma's versions and sessions)
 # and Mirvane's main window, "CLASS: TITLE" each.
 other_windows() {
-    kwin_script "$kwin_windows"'.forEach(c => { if (c.minimized || c.hidden || c.resourceClass == "plasmashell") return;
+    kwin_script "$kwin_windows"'.forEach(c => { if (c.minimized || c.hidden || c.resourceClass == "plasmashell"
+        || c.resourceClass == "org.kde.plasmashell") return;
         print(c.resourceClass + ": " + c.caption); });' | grep -vix "mirvane: Mirvane"
 }
 # close_window TITLE: as its title bar's close button would.
