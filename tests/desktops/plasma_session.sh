@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Mirvane in a headless KDE Plasma 5.27 session (Wayland): KWin and the
+# Mirvane in a headless KDE Plasma session (Wayland; 5.27 or 6.3): KWin and the
 # Plasma panel, whose system tray hosts status notifier items, with KDE's
 # desktop portals; KWin's own view of its windows through KWin scripts, the
 # pointer and keys through KWin's fake input, the tray icon found where the
 # panel shows it through the session's accessibility bus, its menu opened by
 # a right click there and chosen from with the keys.
 #  1. Started, Mirvane brings its window and tray item, nothing else: no
-#     shortcuts dialog, at the first start nor at the second.
+#     shortcuts dialog, at the first start nor at the second (Plasma 6.3's
+#     portal opens System Settings' shortcuts page as it binds: once, at the
+#     first start, as it does for a user; a stand-in notes it here).
 #  2. The window keeps its size (its own: KWin's title bar comes on top) at
 #     the first map, after a hide/show from the tray and after --toggle.
 #  3. The item is in the tray with its title; a right click on its icon in
@@ -14,7 +16,10 @@
 #     clipboard's picture ("Presse-papier") and quit.
 #  4. Captures through KDE's screenshot portal put exactly the dragged pixels
 #     on the clipboard, for wl-paste: from the tray with the window hidden,
-#     from `mirvane --capture`, and with the window shown.
+#     from `mirvane --capture`, and with the window shown. Where KWin
+#     composites without OpenGL (KWin 6 on a machine with no graphics
+#     device), it takes no screenshots: the capture then gives a French
+#     message, no capture window and nothing on the clipboard.
 #  5. Control+F5 through the portal: registered once with kglobalaccel with
 #     its French description, found by ListShortcuts at the next start and
 #     never bound again; fired through kglobalaccel, and typed on the
@@ -26,6 +31,8 @@
 #     a second loupe opens without a dialog, a cancelled dialog gives a French
 #     message and no loupe. (KWin's virtual screen sends the cursor's place
 #     but no picture, so the view itself is checked in the GNOME test.)
+#     Without OpenGL KWin 6 shares no screen either: the share, asked once
+#     and answered, fails with a French message, and no loupe opens.
 # Usage: plasma_session.sh PATH/TO/mirvane PATH/TO/kwin_pointer PATH/TO/atspi_reader.py
 set -u
 
@@ -170,11 +177,13 @@ wait_for 60 eval '(( $(asked ListShortcuts) >= 1 ))' || fail "Mirvane did not as
 binds=$(asked BindShortcuts)
 if (( plasma >= 6 )); then
     (( binds == 1 )) || fail "Mirvane bound its shortcut $binds times"
+    bind_checked="Control+F5 bound once through the portal (which opened System Settings' page then, once)"
     wait_for 30 eval '[[ -n $(settings_pages) ]]' || fail "Plasma's portal opened no settings page as it bound"
     [[ $(settings_pages) == "systemsettings://kcm_keys/${component##*/}" ]] \
         || fail "Plasma's portal opened: $(settings_pages | tr '\n' ' ')"
 else
     (( binds == 0 )) || fail "Mirvane bound its shortcut again (the settings' dialog opens)"
+    bind_checked="Control+F5 given to the portal with its session, no shortcut dialog at either start"
 fi
 info=$(accel "$component" org.kde.kglobalaccel.Component.allShortcutInfos)
 [[ $info == *"'Hotkey1'"* && $info == *"Afficher la fenêtre de Mirvane"* ]] \
@@ -364,7 +373,7 @@ wait_for 45 window_shown Mirvane || fail "Control+F5 (invoked) did not show the 
 (( $(settings_pages | wc -l) == binds )) || fail "settings pages opened: $(settings_pages | tr '\n' ' ')"
 kill -TERM "$mirvane_pid"
 ended_and_saved "the session's end"
-echo "PASS: Plasma (Wayland): window and tray item only, no shortcut dialog at either start, the same size at" \
+echo "PASS: Plasma $plasma (Wayland): window and tray item only, $bind_checked, the same size at" \
      "first map and after hide/show and --toggle, the panel's icon opens the menu that hides, shows and opens the" \
-     "viewer, $captures, Control+F5 bound once through the portal with its" \
+     "viewer, $captures, the shortcut with its" \
      "French description, fired by kglobalaccel and typed, $loupe_checked, Quitter and the session's end save"
