@@ -8,7 +8,7 @@
 #  2. The window maps at its stored place and size, KWin's frame included, the
 #     same after a hide/show and at the next start (no creep over restarts).
 #  3. The item is in the tray with its title; a right click on its icon in
-#     the panel opens Mirvane's menu (on X11 Qt draws it, not the panel),
+#     the panel opens Mirvane's menu (drawn by Qt or by the panel),
 #     whose entries hide, show, capture, show the clipboard's picture
 #     ("Presse-papier") and quit.
 #  4. Two captures, from the tray menu with the window hidden and from
@@ -61,11 +61,12 @@ window_shown() { [[ -n $(window_line "$1") ]]; }
 window_gone() { [[ -z $(window_line "$1") ]]; }
 window_place() { window_line "$1" | awk '{ print $(NF-3), $(NF-2), $(NF-1) "x" $NF }'; }
 
-# On X11 Qt draws the tray menu itself: a window of Mirvane's that no
-# window manager handles (override-redirect), shown.
+# The tray menu, shown: a window that no window manager handles
+# (override-redirect), Mirvane's where the panel asks Mirvane to open its
+# menu, the panel's where it draws the menu Mirvane publishes (Plasma 6.3).
 menu_up() {
     local window
-    for window in $(xdotool search --onlyvisible --classname '^mirvane$' 2>/dev/null); do
+    for window in $(xdotool search --onlyvisible --classname '^(mirvane|plasmashell)$' 2>/dev/null); do
         xwininfo -id "$window" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
     done
     return 1
