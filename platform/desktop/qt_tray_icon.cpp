@@ -1,6 +1,8 @@
 #include "platform/desktop/qt_tray_icon.h"
 
 #include <QCursor>
+#include <QDBusConnection>
+#include <QDBusInterface>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
 
@@ -33,9 +35,19 @@ void QtTrayIcon::popupMenuChanged()
 {
     // In a Wayland session the icon is a status notifier item: its host
     // draws the menu from what the item publishes on the session bus, since
-    // a program cannot open a menu at the pointer there.
-    if (QGuiApplication::platformName() == QLatin1String("wayland"))
+    // a program cannot open a menu at the pointer there. On X11 the icon is
+    // such an item too where a host watches for them, and Plasma 6's panel
+    // then draws the published menu (empty without this) instead of asking
+    // the program to open its own.
+    if (QGuiApplication::platformName() == QLatin1String("wayland") || statusNotifierHost())
         m_tray->setContextMenu(popupMenu());
+}
+
+bool QtTrayIcon::statusNotifierHost()
+{
+    QDBusInterface watcher(QStringLiteral("org.kde.StatusNotifierWatcher"), QStringLiteral("/StatusNotifierWatcher"),
+                           QStringLiteral("org.kde.StatusNotifierWatcher"), QDBusConnection::sessionBus());
+    return watcher.isValid() && watcher.property("IsStatusNotifierHostRegistered").toBool();
 }
 
 void QtTrayIcon::updateHost()

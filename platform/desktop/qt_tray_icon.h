@@ -21,5 +21,8 @@ protected:
     void popupMenuChanged() override;
 
 private:
+    // Whether a host of status notifier items runs on the session bus.
+    static bool statusNotifierHost();
+
     std::unique_ptr<QSystemTrayIcon> m_tray;
 };

@@ -28,6 +28,9 @@ enter_desktop_session() {
     # helpers (the tray item and its menu, waits, failures, clean-up).
     source "$(dirname "$(readlink -f "${BASH_SOURCE[0]}")")/../wayland/lib.sh"
     enter_session "$@"
+    # Where the session bus looks for the services it starts (it began with
+    # the inner home's folders).
+    bus_data_home=$XDG_DATA_HOME
     # A session of its own: runtime folder, home and configuration in $work.
     export XDG_RUNTIME_DIR="$work/runtime" HOME="$work/home" XDG_CONFIG_HOME="$work/config"
     export XDG_DATA_HOME="$work/data" XDG_CACHE_HOME="$work/cache" XDG_SESSION_TYPE=wayland
@@ -141,9 +144,35 @@ kwin_script() {
 }
 
 # On Plasma (KWin and its panel):
+# use_plasma: the session follows the Plasma installed, 5 or 6, as its panel
+# tells it: KDE_SESSION_VERSION (which picks the portal's and KIO's ways),
+# XDG_MENU_PREFIX, and $kwin_windows, KWin's list of windows in its scripts
+# (KWin 6 names it windowList). $plasma is the major version.
+use_plasma() {
+    # Asked off the bus: on it, the panel would start services (and through
+    # them the portals) before the session's variables are set.
+    plasma=$(DBUS_SESSION_BUS_ADDRESS=unix:path=/nonexistent QT_QPA_PLATFORM=minimal timeout 60 \
+        plasmashell --version 2>/dev/null | grep -o 'plasmashell [0-9]*')
+    plasma=${plasma#plasmashell }
+    [[ $plasma == [56] ]] || skip "no Plasma 5 or 6 here (plasmashell --version: '$plasma')"
+    export KDE_SESSION_VERSION=$plasma
+    # As Plasma 6's session start sets it: KDE's list of programs (which
+    # program opens which kind of address) is read through the menu of that
+    # name, and without it holds none.
+    (( plasma < 6 )) || export XDG_MENU_PREFIX=plasma-
+    if (( plasma >= 6 )); then kwin_windows="workspace.windowList()"; else kwin_windows="workspace.clientList()"; fi
+}
+# other_windows: the windows KWin shows besides the panel's own (its panel
+# and desktop, whose titles differ between Plasma's versions and sessions)
+# and Mirvane's main window, "CLASS: TITLE" each.
+other_windows() {
+    kwin_script "$kwin_windows"'.forEach(c => { if (c.minimized || c.hidden || c.resourceClass == "plasmashell"
+        || c.resourceClass == "org.kde.plasmashell") return;
+        print(c.resourceClass + ": " + c.caption); });' | grep -vix "mirvane: Mirvane"
+}
 # close_window TITLE: as its title bar's close button would.
 close_window() {
-    kwin_script "workspace.clientList().forEach(c => { if (c.caption == \"$1\") c.closeWindow(); });" >/dev/null
+    kwin_script "$kwin_windows.forEach(c => { if (c.caption == \"$1\") c.closeWindow(); });" >/dev/null
 }
 # The tray icon where the panel shows it, "X Y W H": the panel's button of
 # the item's title, read through the accessibility bus ($reader is the test's

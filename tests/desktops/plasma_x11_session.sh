@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Mirvane in a headless KDE Plasma 5.27 session on X11 (Debian's default
-# Plasma session): an Xvfb screen with KWin and the Plasma panel; KWin's own
+# Mirvane in a headless KDE Plasma session on X11 (5.27, Debian 12's default
+# Plasma session; 6.3): an Xvfb screen with KWin and the Plasma panel; KWin's own
 # view of its windows through KWin scripts, keys and pointer from xdotool,
 # the tray icon found where the panel shows it through the session's
 # accessibility bus, and the command line.
@@ -8,7 +8,7 @@
 #  2. The window maps at its stored place and size, KWin's frame included, the
 #     same after a hide/show and at the next start (no creep over restarts).
 #  3. The item is in the tray with its title; a right click on its icon in
-#     the panel opens Mirvane's menu (on X11 Qt draws it, not the panel),
+#     the panel opens Mirvane's menu (drawn by Qt or by the panel),
 #     whose entries hide, show, capture, show the clipboard's picture
 #     ("Presse-papier") and quit.
 #  4. Two captures, from the tray menu with the window hidden and from
@@ -30,7 +30,8 @@ session_tools=(kwin_x11 plasmashell Xvfb xdotool xwininfo xclip import gdbus con
 /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
 enter_desktop_session "$@"
 
-export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true KDE_SESSION_VERSION=5 XDG_SESSION_TYPE=x11
+export XDG_CURRENT_DESKTOP=KDE KDE_FULL_SESSION=true XDG_SESSION_TYPE=x11
+use_plasma
 printf '[Daemon]\nAutolock=false\nLockOnResume=false\n' >"$XDG_CONFIG_HOME/kscreenlockerrc"
 
 note "starting X and KWin"
@@ -52,7 +53,7 @@ wait_long bus_has org.kde.StatusNotifierWatcher || fail "no tray host came up"
 
 # Windows as KWin sees them: "TITLE X Y W H" per line, KWin's frame included.
 windows() {
-    kwin_script 'workspace.clientList().forEach(c => { if (c.minimized || c.hidden) return;
+    kwin_script "$kwin_windows"'.forEach(c => { if (c.minimized || c.hidden) return;
         const g = c.frameGeometry; print(c.caption + " " + g.x + " " + g.y + " " + g.width + " " + g.height); });'
 }
 window_line() { windows | grep -m1 "^$1 [0-9-]* [0-9-]* [1-9][0-9]* [1-9][0-9]*\$"; }
@@ -60,11 +61,12 @@ window_shown() { [[ -n $(window_line "$1") ]]; }
 window_gone() { [[ -z $(window_line "$1") ]]; }
 window_place() { window_line "$1" | awk '{ print $(NF-3), $(NF-2), $(NF-1) "x" $NF }'; }
 
-# On X11 Qt draws the tray menu itself: a window of Mirvane's that no
-# window manager handles (override-redirect), shown.
+# The tray menu, shown: a window that no window manager handles
+# (override-redirect), Mirvane's where the panel asks Mirvane to open its
+# menu, the panel's where it draws the menu Mirvane publishes (Plasma 6.3).
 menu_up() {
     local window
-    for window in $(xdotool search --onlyvisible --classname '^mirvane$' 2>/dev/null); do
+    for window in $(xdotool search --onlyvisible --classname '^(mirvane|plasmashell)$' 2>/dev/null); do
         xwininfo -id "$window" 2>/dev/null | grep -q 'Override Redirect State: yes' && return 0
     done
     return 1
@@ -103,7 +105,7 @@ wait_for 45 eval '[[ $(window_place Mirvane) == "100 100 420x300" ]]' \
     || fail "the window maps at $(window_place Mirvane), stored 100 100 420x300"
 wait_for_mirvane_item
 [[ $(item_property Title) == *"'Mirvane'"* ]] || fail "the item's title is $(item_property Title)"
-others=$(windows | grep -v -e '^Mirvane ' -e '^Plasma ' -e '^Desktop @ ')
+others=$(other_windows)
 [[ -z $others ]] || fail "other windows came up: $others"
 
 note "hide and show from the tray, Control+F5"

@@ -70,7 +70,14 @@ if what == "cancel":
     press(button(frame, "Cancel"))
 elif what == "screen":
     # The first entry makes a new virtual screen; the last is the real one.
-    entries = find_all(frame, lambda a: a.getRoleName() == "list item" and showing(a), [])
+    # Plasma 5.27 lists them as list items, 6.3 as buttons (the new virtual
+    # screen, a region, then each screen), the dialog's own buttons aside.
+    entries = find_all(frame, lambda a: a.getRoleName() == "list item" and showing(a), []) \
+        or find_all(frame, lambda a: a.getRoleName() in ("push button", "button") and showing(a)
+                    and a.name not in ("Share", "Cancel"), [])
+    if not entries:
+        sys.exit("no screen entry in the dialog: " + "; ".join(
+            "%s|%s" % (a.getRoleName(), a.name) for a in find_all(frame, showing, [])))
     _, _, width, height = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
     print(width, height, *entries[-1].queryComponent().getExtents(pyatspi.WINDOW_COORDS))
 else:
