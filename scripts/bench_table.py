@@ -217,7 +217,7 @@ class Table:
         lines = [BEGIN, "Median of the pairs, quartiles in brackets."]
         lines += ["- %s: %s" % (c, self.notes[c]) for c in self.columns if c in self.notes]
         lines += ["", "| figure | measured as | %s |" % " | ".join(self.columns),
-                  "|---|---|%s" % "---|" * len(self.columns)]
+                  "|---|---|" + "---|" * len(self.columns)]
         for (what, how), values in self.rows:
             lines.append("| %s | %s | %s |" % (what, how, " | ".join(values.get(c, "—") for c in self.columns)))
         return "\n".join(lines + [END])

@@ -71,6 +71,8 @@ def main():
         "| shortcut reading, all fixtures | thread CPU ÷ reading the same bytes | 1.50 (1.40–1.60) | 8.88 |",
         "| capture tick | thread CPU ÷ a whole repaint | 0.27 (0.24–0.27) | — |",
     ]
+    if "| figure | measured as | Debian 12 | Debian 13 |\n|---|---|---|---|\n" not in text:
+        failures.append("the table's head:\n" + text)
     if rows_of(text) != expected_rows:
         failures.append("rows:\n  " + "\n  ".join(rows_of(text)))
     note = text.splitlines()[4]
