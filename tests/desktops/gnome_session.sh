@@ -82,11 +82,19 @@ tray='Object.entries(Main.panel.statusArea).find(([k]) => k.startsWith("appindic
 centre='(a => { const [x, y] = a.get_transformed_position(), [w, h] = a.get_transformed_size();
                 return [Math.round(x + w / 2), Math.round(y + h / 2)].join(" "); })'
 click() { drive move "$1" "$2"; drive press; drive release; }
+# on_desktop: out of the overview, which GNOME 48 shows here once no window
+# is left (Mirvane's hidden): the user works on the desktop, captures it and
+# types shortcuts there (GNOME runs an application's shortcuts there only).
+on_desktop() {
+    js 'Main.overview.hide()' >/dev/null
+    wait_for 45 eval '[[ $(js "Main.actionMode") == 1 ]]' || fail "the shell stays in mode $(js "Main.actionMode")"
+}
 # tray_choose LABEL: a click on the icon opens the menu; a click on LABEL.
 tray_choose() {
     local label at
     label=$(jq -n --arg l "$1" '$l')
     js "(b => b.menu.close())($tray)" >/dev/null
+    on_desktop
     at=$(js "$centre($tray)" | jq -r .) || fail "no tray icon in the panel"
     # On a loaded machine a click may land while the shell still closes the
     # last menu: as a user would, click again when nothing opened.
@@ -218,6 +226,7 @@ wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
 tray_choose "Capture d'écran"
 drag 100 450 300 600
 captured 100 450 200 150
+on_desktop
 "$app/mirvane" --capture || fail "mirvane --capture failed"
 drag 60 650 310 770
 captured 60 650 250 120
@@ -326,10 +335,7 @@ if (( portal_keys )); then
     [[ -z $(custom_shortcuts) ]] || fail "a custom shortcut came besides: $(custom_shortcuts)"
     "$app/mirvane" --hide || fail "mirvane --hide failed"
     wait_for 45 window_gone Mirvane || fail "mirvane --hide did not hide the window"
-    # Typed on the desktop: GNOME runs an application's shortcuts there, not in
-    # its overview (which it may show when no window is left).
-    js 'Main.overview.hide()' >/dev/null
-    wait_for 45 eval '[[ $(js "Main.actionMode") == 1 ]]' || fail "the shell stays in mode $(js "Main.actionMode")"
+    on_desktop
     drive chord 29 63
     wait_for 45 window_shown Mirvane || fail "Ctrl+F5 did not show the hidden window"
     wait_for 45 focused || fail "the window shown by Ctrl+F5 is not ready for the keyboard"
