@@ -177,7 +177,8 @@ notified_before=$(notifications)
 # What Mirvane shows is read through the session's accessibility bus.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_mirvane
-[[ $(window_size Mirvane) == 420x300 ]] || fail "the window first maps $(window_size Mirvane), stored 420x300"
+first_size=$(window_size Mirvane)
+[[ $first_size == 420x300 ]] || fail "the window first maps ${first_size:-nowhere}, stored 420x300 ($(windows | tr '\n' ';'))"
 wait_for_item
 # 5. The status bar's note, read as a screen reader reads it.
 status_bar() { /usr/bin/python3 "$reader" named Mirvane label 2>/dev/null | grep -vx end; }
@@ -260,7 +261,16 @@ shell_screenshot() {
 choose() { tray_choose "$@"; }
 # Once the loupe is up, the view's top-left on the screen is view_x, view_y
 # (Qt draws the frame there: a 30-pixel title bar, 3 pixels on the other sides).
+# The loupe is first moved to the work area's top left, out of the places
+# looked at, as a user would: GNOME 43 puts it there, GNOME 48 centres it.
 loupe_placed() {
+    local corner
+    corner=$(js '(a => a.x + " " + a.y)(global.workspace_manager.get_active_workspace().get_work_area_for_monitor(0))' \
+             | jq -r .)
+    js "global.get_window_actors().map(a => a.meta_window).filter(w => w.get_title() === \"Loupe\")
+        .forEach(w => w.move_frame(true, ${corner% *}, ${corner#* }))" >/dev/null
+    wait_for 45 eval '[[ $(window_line Loupe | awk "{ print \$(NF-3), \$(NF-2) }") == "$corner" ]]' \
+        || fail "the loupe stays at $(window_line Loupe), not at the work area's top left $corner"
     read -r loupe_x loupe_y _ < <(window_line Loupe | awk '{ print $(NF-3), $(NF-2) }')
     view_x=$((loupe_x + 3 + 8)) view_y=$((loupe_y + 30 + 8))
 }
