@@ -21,7 +21,7 @@ endforeach()
 add_custom_target(mirvane_dist ALL DEPENDS ${_compressed})
 
 install(TARGETS mirvane RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
-install(FILES dist/mirvane.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
+install(FILES dist/example.mirvane.Mirvane.desktop DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES dist/example.mirvane.Mirvane.metainfo.xml DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES resources/mirvane.png DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/32x32/apps")
 foreach(_size 16 22 24 48 64 128 256)

@@ -16,6 +16,7 @@ scripts/fuzz.sh ${MIRVANE_FUZZ_SECONDS:+"$MIRVANE_FUZZ_SECONDS"}
 if [ "$(. /etc/os-release && echo "$VERSION_ID")" = 12 ] && [ "${MIRVANE_DEBIAN13:-1}" != 0 ]; then
   echo "== the same suite on Debian 13"
   # What does not hold there yet is listed, with why, in debian13-pending.txt.
-  pending=$(grep -v '^#' scripts/debian13-pending.txt | grep . | paste -sd '|')
-  MIRVANE_FUZZ_SECONDS="${MIRVANE_FUZZ_SECONDS:-30}" MIRVANE_CTEST_EXCLUDE="^(${pending})\$" scripts/debian13.sh
+  pending=$(grep -v '^#' scripts/debian13-pending.txt | grep . | paste -sd '|' || true)
+  MIRVANE_FUZZ_SECONDS="${MIRVANE_FUZZ_SECONDS:-30}" MIRVANE_CTEST_EXCLUDE="${pending:+^(${pending})\$}" \
+    scripts/debian13.sh
 fi

@@ -13,11 +13,12 @@
 #  4. Captures through GNOME's screenshot portal put exactly the dragged
 #     pixels on the clipboard, for wl-paste: started from the tray with the
 #     window hidden, from `mirvane --capture`, and with the window shown.
-#  5. GNOME 43 has no global shortcuts; the status bar says which way Ctrl+F5
-#     works, as a screen reader reads it: at first another custom shortcut
-#     holds Ctrl+F5, so Mirvane asks nothing and names that shortcut. The
-#     menu entry (the desktop entry's Exec line) brings the hidden window
-#     back.
+#  5. The status bar says which way Ctrl+F5 works, as a screen reader reads
+#     it. GNOME 43 has no global shortcuts: at first another custom shortcut
+#     holds Ctrl+F5, so Mirvane asks nothing and names that shortcut. GNOME
+#     48's portal has them: its dialog offers Ctrl+F5 at the first start;
+#     cancelled, the key is not bound and the status bar says so. The menu
+#     entry (the desktop entry's Exec line) brings the hidden window back.
 #  6. "Quitter" from the tray menu saves mirvane.ini; so does the session's
 #     end (SIGTERM).
 #  7. The loupe, through GNOME's screen sharing (PipeWire): the share dialog
@@ -34,10 +35,18 @@
 #     and again hides it. A
 #     restart asks nothing and adds nothing; --forget-shortcut removes the
 #     entry and the running Mirvane's status bar follows.
+#  8. GNOME 48 instead, Ctrl+F5 through the global shortcuts portal: the next
+#     start's dialog offers "Afficher la fenêtre de Mirvane" on Ctrl+F5; added,
+#     GNOME keeps that one shortcut for Mirvane's desktop entry, no custom
+#     shortcut and no question of Mirvane's come, the status bar says the key
+#     is the desktop's; Ctrl+F5 typed shows the hidden window with the
+#     keyboard's focus. A restart binds it again without a dialog.
 # The screen shows a picture whose pixels give their own coordinates. The
 # first capture's consent is given beforehand in the permission store, as
-# the user's "Allow" would.
-# Usage: gnome_session.sh PATH/TO/mirvane PATH/TO/atspi_reader.py PATH/TO/mirvane.desktop PATH/TO/coord_check
+# the user's "Allow" would. Mirvane's desktop entry is installed for the
+# user, its commands the copy under test, as a local install puts it: GNOME
+# 48's portal knows a program by its entry.
+# Usage: gnome_session.sh PATH/TO/mirvane PATH/TO/atspi_reader.py PATH/TO/example.mirvane.Mirvane.desktop PATH/TO/coord_check
 set -u
 
 usage="usage: gnome_session.sh MIRVANE ATSPI_READER DESKTOP_ENTRY COORD_CHECK"
@@ -57,18 +66,35 @@ enter_desktop_session "$@"
 
 source "$here/gnome.sh"
 coded_picture 1280 800
+mkdir -p "$XDG_DATA_HOME/applications" \
+    && sed "s#^\(Try\)\?Exec=mirvane#\1Exec=$work/app/mirvane#" "$entry" >"$XDG_DATA_HOME/applications/${entry##*/}" \
+    || fail "could not install the desktop entry"
 start_gnome "$work/coded.png" ubuntu-appindicators@ubuntu.com
+# Whether the desktop's portal binds global shortcuts (GNOME 48) or not
+# (GNOME 43, where its settings daemon runs custom shortcuts).
+portal_keys=0
+gdbus call --session --dest org.freedesktop.portal.Desktop --object-path /org/freedesktop/portal/desktop \
+    --method org.freedesktop.DBus.Properties.Get org.freedesktop.portal.GlobalShortcuts version >/dev/null 2>&1 \
+    && portal_keys=1
 
 # The panel button of the (only) status notifier item.
 tray='Object.entries(Main.panel.statusArea).find(([k]) => k.startsWith("appindicator"))?.[1]'
 centre='(a => { const [x, y] = a.get_transformed_position(), [w, h] = a.get_transformed_size();
                 return [Math.round(x + w / 2), Math.round(y + h / 2)].join(" "); })'
 click() { drive move "$1" "$2"; drive press; drive release; }
+# on_desktop: out of the overview, which GNOME 48 shows here once no window
+# is left (Mirvane's hidden): the user works on the desktop, captures it and
+# types shortcuts there (GNOME runs an application's shortcuts there only).
+on_desktop() {
+    js 'Main.overview.hide()' >/dev/null
+    wait_for 45 eval '[[ $(js "Main.actionMode") == 1 ]]' || fail "the shell stays in mode $(js "Main.actionMode")"
+}
 # tray_choose LABEL: a click on the icon opens the menu; a click on LABEL.
 tray_choose() {
     local label at
     label=$(jq -n --arg l "$1" '$l')
     js "(b => b.menu.close())($tray)" >/dev/null
+    on_desktop
     at=$(js "$centre($tray)" | jq -r .) || fail "no tray icon in the panel"
     # On a loaded machine a click may land while the shell still closes the
     # last menu: as a user would, click again when nothing opened.
@@ -80,9 +106,14 @@ tray_choose() {
     done
     # The menu closes once an entry took the click; on a loaded machine a
     # click may come while the menu still opens: then it is given again.
-    for try in 1 2 3; do
+    # While the menu still opens, GNOME 48 may have placed no entry yet (NaN).
+    entry_at() {
         at=$(js "(b => { const i = b.menu._getMenuItems().find(i => i.label && i.label.text.replace(/_/g, \"\") === $label);
                          return i ? $centre(i) : null; })($tray)" | jq -r .)
+        [[ $at == null || $at =~ ^-?[0-9]+\ -?[0-9]+$ ]]
+    }
+    for try in 1 2 3; do
+        wait_for 15 entry_at || fail "the tray menu's '$1' is at '$at'"
         [[ -n $at && $at != null ]] || fail "the tray menu has no entry '$1'"
         click $at
         wait_for 15 eval '[[ $(js "$tray.menu.isOpen") == false ]]' && return 0
@@ -119,13 +150,18 @@ custom_shortcuts() {
              "$(gsettings get "$media_keys.custom-keybinding:$path" binding)"
     done
 }
-# Another program's shortcut holds Ctrl+F5 at first, as the user set it.
+# Another program's shortcut holds Ctrl+F5 at first, as the user set it
+# (where custom shortcuts are Mirvane's way).
 notes=/org/gnome/settings-daemon/plugins/media-keys/custom-keybindings/custom0/
-gsettings set $media_keys custom-keybindings "['$notes']" \
-    && gsettings set "$media_keys.custom-keybinding:$notes" name 'Notes' \
-    && gsettings set "$media_keys.custom-keybinding:$notes" command 'true' \
-    && gsettings set "$media_keys.custom-keybinding:$notes" binding '<Control>F5' \
-    || fail "could not set the user's own shortcut"
+if (( !portal_keys )); then
+    gsettings set $media_keys custom-keybindings "['$notes']" \
+        && gsettings set "$media_keys.custom-keybinding:$notes" name 'Notes' \
+        && gsettings set "$media_keys.custom-keybinding:$notes" command 'true' \
+        && gsettings set "$media_keys.custom-keybinding:$notes" binding '<Control>F5' \
+        || fail "could not set the user's own shortcut"
+fi
+# GNOME 48's dialog before a program binds global shortcuts.
+shortcuts_dialog() { /usr/bin/python3 "$here/share_dialog.py" gnome-shortcuts "$@" 2>&1; }
 
 # The first capture's consent, as the user's "Allow".
 gdbus call --session --dest org.freedesktop.impl.portal.PermissionStore \
@@ -141,13 +177,21 @@ notified_before=$(notifications)
 # What Mirvane shows is read through the session's accessibility bus.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_mirvane
-[[ $(window_size Mirvane) == 420x300 ]] || fail "the window first maps $(window_size Mirvane), stored 420x300"
+first_size=$(window_size Mirvane)
+[[ $first_size == 420x300 ]] || fail "the window first maps ${first_size:-nowhere}, stored 420x300 ($(windows | tr '\n' ';'))"
 wait_for_item
 # 5. The status bar's note, read as a screen reader reads it.
 status_bar() { /usr/bin/python3 "$reader" named Mirvane label 2>/dev/null | grep -vx end; }
 says() { status_bar | grep -qxF "$1"; }
 taken="Ctrl+F5 est pris par « Notes »"
-wait_for 45 says "$taken" || fail "the status bar says '$(status_bar)', not '$taken'"
+unbound="Ctrl+F5 non attribué : voir l'aide"
+if (( portal_keys )); then
+    answer=$(shortcuts_dialog cancel 60) || fail "GNOME's shortcuts dialog: $answer"
+    wait_for 45 window_gone "Add Keyboard Shortcuts" || fail "GNOME's shortcuts dialog stayed up"
+    wait_for 45 says "$unbound" || fail "with the dialog cancelled the status bar says '$(status_bar)', not '$unbound'"
+else
+    wait_for 45 says "$taken" || fail "the status bar says '$(status_bar)', not '$taken'"
+fi
 wait_for 45 eval '[[ $(js "$tray ? 1 : 0") == 1 ]]' || fail "the tray icon is not in the panel"
 # 1. Nothing beyond the window and the icon (a dialog would have come with them).
 [[ $(windows) == "$(window_line Mirvane)" ]] || fail "other windows came up: $(windows | tr '\n' ';')"
@@ -183,6 +227,7 @@ wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
 tray_choose "Capture d'écran"
 drag 100 450 300 600
 captured 100 450 200 150
+on_desktop
 "$app/mirvane" --capture || fail "mirvane --capture failed"
 drag 60 650 310 770
 captured 60 650 250 120
@@ -216,7 +261,16 @@ shell_screenshot() {
 choose() { tray_choose "$@"; }
 # Once the loupe is up, the view's top-left on the screen is view_x, view_y
 # (Qt draws the frame there: a 30-pixel title bar, 3 pixels on the other sides).
+# The loupe is first moved to the work area's top left, out of the places
+# looked at, as a user would: GNOME 43 puts it there, GNOME 48 centres it.
 loupe_placed() {
+    local corner
+    corner=$(js '(a => a.x + " " + a.y)(global.workspace_manager.get_active_workspace().get_work_area_for_monitor(0))' \
+             | jq -r .)
+    js "global.get_window_actors().map(a => a.meta_window).filter(w => w.get_title() === \"Loupe\")
+        .forEach(w => w.move_frame(true, ${corner% *}, ${corner#* }))" >/dev/null
+    wait_for 45 eval '[[ $(window_line Loupe | awk "{ print \$(NF-3), \$(NF-2) }") == "$corner" ]]' \
+        || fail "the loupe stays at $(window_line Loupe), not at the work area's top left $corner"
     read -r loupe_x loupe_y _ < <(window_line Loupe | awk '{ print $(NF-3), $(NF-2) }')
     view_x=$((loupe_x + 3 + 8)) view_y=$((loupe_y + 30 + 8))
 }
@@ -264,60 +318,96 @@ js '[...Main.panel.statusArea.screenSharing._handles].filter(h => String(h).incl
 loupe_message "Le partage de l'écran s'est arrêté."
 loupe_refused
 
-note "Ctrl+F5 through GNOME's custom shortcuts"
-# 8. The key freed; the next start asks.
-gsettings set $media_keys custom-keybindings "[]" && gsettings reset-recursively "$media_keys.custom-keybinding:$notes" \
-    || fail "could not remove the user's own shortcut"
 press() { /usr/bin/python3 "$reader" press Mirvane "push button" "$1" 2>/dev/null; }
-# asked ANSWER: the question is up over the window; ANSWER given as a click would.
-asked() {
-    wait_for 45 eval '[[ $(windows | grep -c "^Mirvane ") == 2 ]]' || fail "no question came up: $(windows | tr '\n' ';')"
-    wait_for 45 press "$1" || fail "the question has no button '$1'"
-    wait_for 45 eval '[[ $(windows | grep -c "^Mirvane ") == 1 ]]' || fail "the question stayed up after '$1'"
-}
 quit_mirvane() { "$app/mirvane" --quit || fail "mirvane --quit failed"; ended_and_saved --quit; }
 not_asked() {
     sleep 3
     [[ $(windows | grep -c "^Mirvane ") == 1 ]] || fail "$1: a question came up: $(windows | tr '\n' ';')"
 }
-no_key="Pas de Ctrl+F5 ici : voir l'aide"
-bound_here="Ctrl+F5 : raccourci clavier de GNOME"
-quit_mirvane
-restart_mirvane
-asked Non
-wait_for 45 says "$no_key" || fail "after Non the status bar says '$(status_bar)'"
-[[ -z $(custom_shortcuts) ]] || fail "Non bound a shortcut: $(custom_shortcuts)"
-quit_mirvane
-restart_mirvane
-not_asked "after Non"
-# A new copy's first start: "Oui".
-quit_mirvane
-sed -i '/^ctrlf5asked=/d' "$app/mirvane.ini"
-restart_mirvane
-asked Oui
-wait_for 45 says "$bound_here" || fail "after Oui the status bar says '$(status_bar)'"
-expected="'Mirvane' \"'$app/mirvane' '--toggle'\" '<Control>F5'"
-[[ $(custom_shortcuts) == "$expected" ]] || fail "GNOME's shortcuts hold '$(custom_shortcuts)', not '$expected'"
-"$app/mirvane" --hide || fail "mirvane --hide failed"
-wait_for 45 window_gone Mirvane || fail "mirvane --hide did not hide the window"
-# Ctrl+F5 typed (evdev 29 and 63): shown, then hidden again.
-drive chord 29 63
-wait_for 45 window_shown Mirvane || fail "Ctrl+F5 did not show the hidden window ($(tail -n 3 "$work/gsd-media-keys.log" | tr '\n' ' '))"
 focused() { [[ $(js 'global.display.focus_window ? global.display.focus_window.get_title() : null') == '"Mirvane"' ]]; }
-wait_for 45 focused || fail "the window shown by Ctrl+F5 is not ready for the keyboard"
-drive chord 29 63
-wait_for 45 window_gone Mirvane || fail "a second Ctrl+F5 did not hide the window"
-quit_mirvane
-restart_mirvane
-not_asked "the start after Oui"
-wait_for 45 says "$bound_here" || fail "at the next start the status bar says '$(status_bar)'"
-[[ $(custom_shortcuts) == "$expected" ]] || fail "the next start left '$(custom_shortcuts)', not '$expected'"
-forgot=$("$app/mirvane" --forget-shortcut) || fail "mirvane --forget-shortcut failed"
-[[ $forgot == *"est retiré"* ]] || fail "mirvane --forget-shortcut says '$forgot'"
-[[ -z $(custom_shortcuts) ]] || fail "--forget-shortcut left '$(custom_shortcuts)'"
-wait_for 45 says "$no_key" || fail "after --forget-shortcut the status bar says '$(status_bar)'"
-quit_mirvane
-restart_mirvane "the window did not appear after the shortcuts' tests"
+if (( portal_keys )); then
+    note "Ctrl+F5 through the desktop's global shortcuts portal"
+    # 8 (GNOME 48). The next start offers the key again; added, it is bound.
+    global_key="Ctrl+F5 : raccourci global du bureau"
+    application=org.gnome.settings-daemon.global-shortcuts.application:/org/gnome/settings-daemon/global-shortcuts/example.mirvane.Mirvane/
+    global_shortcuts() {
+        gsettings get org.gnome.settings-daemon.global-shortcuts applications
+        gsettings get "$application" shortcuts
+    }
+    expected="['example.mirvane.Mirvane']"$'\n'"[('Hotkey1', {'shortcuts': <['<Control>F5']>, 'description': <'Afficher la fenêtre de Mirvane'>})]"
+    quit_mirvane
+    restart_mirvane
+    offered=$(shortcuts_dialog add 60) || fail "GNOME's shortcuts dialog did not come again: $offered"
+    [[ $offered == "Afficher la fenêtre de Mirvane|Ctrl+F5" ]] || fail "GNOME's shortcuts dialog offers '$offered'"
+    wait_for 45 says "$global_key" || fail "after Add the status bar says '$(status_bar)', not '$global_key'"
+    [[ $(global_shortcuts) == "$expected" ]] || fail "GNOME's global shortcuts hold '$(global_shortcuts)', not '$expected'"
+    not_asked "with the portal's key"
+    [[ -z $(custom_shortcuts) ]] || fail "a custom shortcut came besides: $(custom_shortcuts)"
+    "$app/mirvane" --hide || fail "mirvane --hide failed"
+    wait_for 45 window_gone Mirvane || fail "mirvane --hide did not hide the window"
+    on_desktop
+    drive chord 29 63
+    wait_for 45 window_shown Mirvane || fail "Ctrl+F5 did not show the hidden window"
+    wait_for 45 focused || fail "the window shown by Ctrl+F5 is not ready for the keyboard"
+    quit_mirvane
+    restart_mirvane
+    answer=$(shortcuts_dialog absent 10) || fail "the start after Add asked again: $answer"
+    wait_for 45 says "$global_key" || fail "at the next start the status bar says '$(status_bar)', not '$global_key'"
+    [[ $(global_shortcuts) == "$expected" ]] || fail "the next start left '$(global_shortcuts)', not '$expected'"
+    if [[ -n ${MIRVANE_SCREENSHOT:-} ]]; then
+        shell_screenshot "$work/screen.png" && cp "$work/screen.png" "${MIRVANE_SCREENSHOT%.png}-keys.png"
+    fi
+    quit_mirvane
+    restart_mirvane "the window did not appear after the shortcuts' tests"
+else
+    note "Ctrl+F5 through GNOME's custom shortcuts"
+    # 8. The key freed; the next start asks.
+    gsettings set $media_keys custom-keybindings "[]" && gsettings reset-recursively "$media_keys.custom-keybinding:$notes" \
+        || fail "could not remove the user's own shortcut"
+    # asked ANSWER: the question is up over the window; ANSWER given as a click would.
+    asked() {
+        wait_for 45 eval '[[ $(windows | grep -c "^Mirvane ") == 2 ]]' || fail "no question came up: $(windows | tr '\n' ';')"
+        wait_for 45 press "$1" || fail "the question has no button '$1'"
+        wait_for 45 eval '[[ $(windows | grep -c "^Mirvane ") == 1 ]]' || fail "the question stayed up after '$1'"
+    }
+    no_key="Pas de Ctrl+F5 ici : voir l'aide"
+    bound_here="Ctrl+F5 : raccourci clavier de GNOME"
+    quit_mirvane
+    restart_mirvane
+    asked Non
+    wait_for 45 says "$no_key" || fail "after Non the status bar says '$(status_bar)'"
+    [[ -z $(custom_shortcuts) ]] || fail "Non bound a shortcut: $(custom_shortcuts)"
+    quit_mirvane
+    restart_mirvane
+    not_asked "after Non"
+    # A new copy's first start: "Oui".
+    quit_mirvane
+    sed -i '/^ctrlf5asked=/d' "$app/mirvane.ini"
+    restart_mirvane
+    asked Oui
+    wait_for 45 says "$bound_here" || fail "after Oui the status bar says '$(status_bar)'"
+    expected="'Mirvane' \"'$app/mirvane' '--toggle'\" '<Control>F5'"
+    [[ $(custom_shortcuts) == "$expected" ]] || fail "GNOME's shortcuts hold '$(custom_shortcuts)', not '$expected'"
+    "$app/mirvane" --hide || fail "mirvane --hide failed"
+    wait_for 45 window_gone Mirvane || fail "mirvane --hide did not hide the window"
+    # Ctrl+F5 typed (evdev 29 and 63): shown, then hidden again.
+    drive chord 29 63
+    wait_for 45 window_shown Mirvane || fail "Ctrl+F5 did not show the hidden window ($(tail -n 3 "$work/gsd-media-keys.log" | tr '\n' ' '))"
+    wait_for 45 focused || fail "the window shown by Ctrl+F5 is not ready for the keyboard"
+    drive chord 29 63
+    wait_for 45 window_gone Mirvane || fail "a second Ctrl+F5 did not hide the window"
+    quit_mirvane
+    restart_mirvane
+    not_asked "the start after Oui"
+    wait_for 45 says "$bound_here" || fail "at the next start the status bar says '$(status_bar)'"
+    [[ $(custom_shortcuts) == "$expected" ]] || fail "the next start left '$(custom_shortcuts)', not '$expected'"
+    forgot=$("$app/mirvane" --forget-shortcut) || fail "mirvane --forget-shortcut failed"
+    [[ $forgot == *"est retiré"* ]] || fail "mirvane --forget-shortcut says '$forgot'"
+    [[ -z $(custom_shortcuts) ]] || fail "--forget-shortcut left '$(custom_shortcuts)'"
+    wait_for 45 says "$no_key" || fail "after --forget-shortcut the status bar says '$(status_bar)'"
+    quit_mirvane
+    restart_mirvane "the window did not appear after the shortcuts' tests"
+fi
 
 note "quit and session end"
 # 6. Quitter saves; so does the session's end.
@@ -329,10 +419,17 @@ restart_mirvane
 [[ $(window_size Mirvane) == 420x300 ]] || fail "the second start maps $(window_size Mirvane), stored 420x300"
 kill -TERM "$mirvane_pid"
 ended_and_saved "the session's end"
-echo "PASS: GNOME Shell: window and tray icon only, 420x300 at first map and after hide/show and --toggle," \
-     "the status bar names what holds Ctrl+F5, the menu entry shows the hidden window, the viewer opens from the panel," \
-     "the panel's menu hides and shows, three captures pixel-exact on the clipboard (tray with the window hidden," \
-     "--capture, window shown), the loupe through the screen share (zoom 1 and 3, three places each, the share" \
-     "ended with it, kept for a second loupe, stopped from the desktop or refused with a message), Ctrl+F5 through" \
-     "GNOME's custom shortcuts (asked once, Non kept, Oui binds one entry, typed it shows and hides, forgotten" \
-     "on request), Quitter and the session's end save"
+if (( portal_keys )); then
+    keys_said="the status bar says Ctrl+F5 is unbound when GNOME's dialog is cancelled, Ctrl+F5 through the global
+shortcuts portal (added from GNOME's dialog under Mirvane's desktop entry, described in French, typed it shows the
+window, bound again without a dialog)"
+else
+    keys_said="the status bar names what holds Ctrl+F5, Ctrl+F5 through GNOME's custom shortcuts (asked once, Non
+kept, Oui binds one entry, typed it shows and hides, forgotten on request)"
+fi
+echo "PASS: GNOME Shell $gnome_version: window and tray icon only, 420x300 at first map and after hide/show and" \
+     "--toggle, the menu entry shows the hidden window, the viewer opens from the panel, the panel's menu hides and" \
+     "shows, three captures pixel-exact on the clipboard (tray with the window hidden, --capture, window shown), the" \
+     "loupe through the screen share (zoom 1 and 3, three places each, the share ended with it, kept for a second" \
+     "loupe, stopped from the desktop or refused with a message), ${keys_said//$'\n'/ }, Quitter and the" \
+     "session's end save"

@@ -1,13 +1,16 @@
 #!/usr/bin/python3
-# Answers the desktop's screen share dialog through the accessibility bus, as
-# a user would, or says that none came:
+# Answers a dialog of the desktop's through the accessibility bus, as a user
+# would, or says that none came:
 #   share_dialog.py gnome share|cancel SECONDS  GNOME's "Screen Share": the
 #       first monitor chosen, then Share (or Cancel)
 #   share_dialog.py kde screen SECONDS          KDE's "Screen Sharing": its
 #       contents' size and the screen's entry "W H X Y EW EH" (window-relative;
 #       the entry takes a pointer's click, which the test gives)
 #   share_dialog.py kde share|cancel SECONDS    then its Share (or Cancel)
-#   share_dialog.py gnome|kde absent SECONDS    0 when no dialog came in that time
+#   share_dialog.py gnome-shortcuts add|cancel SECONDS  GNOME 48's "Add
+#       Keyboard Shortcuts", asked before a program binds global shortcuts:
+#       the shortcuts it offers, "DESCRIPTION|KEYS" a line, then Add (or Cancel)
+#   share_dialog.py DESKTOP absent SECONDS      0 when no dialog came in that time
 import sys
 import time
 
@@ -16,7 +19,9 @@ import pyatspi
 desktop, what, seconds = sys.argv[1], sys.argv[2], float(sys.argv[3])
 # GNOME 43 titles its dialog "Screen Share", GNOME 48 "Share Screen".
 APP, TITLES = {"gnome": ("xdg-desktop-portal-gnome", ("Screen Share", "Share Screen")),
-               "kde": ("xdg-desktop-portal-kde", ("Screen Sharing",))}[desktop]
+               "kde": ("xdg-desktop-portal-kde", ("Screen Sharing",)),
+               "gnome-shortcuts": ("gnome-control-center-global-shortcuts-provider",
+                                   ("Add Keyboard Shortcuts",))}[desktop]
 
 
 def find_all(accessible, wanted, found, depth=0):
@@ -63,11 +68,20 @@ while frame is None and time.time() < end:
     time.sleep(0.3)
     frame = dialog()
 if what == "absent":
-    sys.exit("a share dialog came up" if frame is not None else 0)
+    sys.exit("a dialog came up: " + frame.name if frame is not None else 0)
 if frame is None:
-    sys.exit("no share dialog came up")
+    sys.exit("no dialog came up")
 if what == "cancel":
     press(button(frame, "Cancel"))
+elif what == "add":
+    # The list fills once the dialog has read the shortcuts already stored.
+    items = find_all(frame, lambda a: a.getRoleName() == "list item", [])
+    while not items and time.time() < end:
+        time.sleep(0.3)
+        items = find_all(frame, lambda a: a.getRoleName() == "list item", [])
+    for item in items:
+        print("|".join(label.name for label in find_all(item, lambda a: a.getRoleName() == "label", [])))
+    press(button(frame, "Add"))
 elif what == "screen":
     # The first entry makes a new virtual screen; the last is the real one.
     # Plasma 5.27 lists them as list items, 6.3 as buttons (the new virtual

@@ -28,7 +28,7 @@ deb=$(ls "$work"/pkg/mirvane_*.deb 2>/dev/null | head -n 1)
 
 # The files, at their places.
 dpkg-deb -c "$deb" | awk '{print $NF}' | sed 's|^\./|/|' >"$work/contents.txt"
-for f in /usr/bin/mirvane /usr/share/applications/mirvane.desktop \
+for f in /usr/bin/mirvane /usr/share/applications/example.mirvane.Mirvane.desktop \
          /usr/share/metainfo/example.mirvane.Mirvane.metainfo.xml /usr/share/mirvane/mirvane.html \
          /usr/share/man/man1/mirvane.1.gz /usr/share/doc/mirvane/copyright /usr/share/doc/mirvane/changelog.gz; do
     grep -qx "$f" "$work/contents.txt" || fail "the package lacks $f"
@@ -74,7 +74,7 @@ root="$work/root"
 dpkg-deb -x "$deb" "$root" || fail "the package could not be unpacked"
 cmp -s "$root/usr/share/icons/hicolor/32x32/apps/mirvane.png" "$source_dir/resources/mirvane.png" \
     || fail "the 32x32 icon is not the tray's"
-desktop-file-validate "$root/usr/share/applications/mirvane.desktop" >"$work/desktop.log" 2>&1 \
+desktop-file-validate "$root/usr/share/applications/example.mirvane.Mirvane.desktop" >"$work/desktop.log" 2>&1 \
     || fail "desktop-file-validate: $(cat "$work/desktop.log")"
 appstreamcli validate --no-net "$root/usr/share/metainfo/example.mirvane.Mirvane.metainfo.xml" >"$work/appstream.log" 2>&1 \
     || fail "appstreamcli validate: $(cat "$work/appstream.log")"
@@ -97,7 +97,7 @@ export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" HOME="$wor
 
 # The menu entry's command, run as a desktop runs it (its field codes, none
 # here, dropped).
-entry_exec=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/mirvane.desktop" | head -n 1)
+entry_exec=$(sed -n 's/^Exec=//p' "$root/usr/share/applications/example.mirvane.Mirvane.desktop" | head -n 1)
 read -ra entry_words <<<"${entry_exec//%[a-zA-Z]/}"
 [[ ${entry_words[0]} == mirvane ]] || fail "the menu entry runs '$entry_exec'"
 main_shown() { [[ -n $(top_windows Mirvane) ]]; }

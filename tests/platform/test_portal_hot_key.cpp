@@ -3,12 +3,14 @@
 
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
 #include <QDateTime>
+#include <QHash>
 #include <QMutex>
 #include <QProcess>
 #include <QSignalSpy>
@@ -22,7 +24,9 @@
 
 // Control+F5 through a global shortcuts portal, on a private session bus
 // where a portal of the test's own answers as a desktop's would: what it
-// lists already, and how it answers a bind.
+// lists already, and how it answers a bind; with the application registry
+// of newer portals (1.20: an application name ties itself to a connection
+// on the connection's first call) or without it (1.16).
 
 namespace {
 
@@ -33,6 +37,7 @@ const QString kInterface = u"org.freedesktop.portal.GlobalShortcuts"_qs;
 // How the desktop's portal behaves.
 struct Desktop {
     const char* name;
+    bool registry;          // the portal has org.freedesktop.host.portal.Registry
     bool listed;            // ListShortcuts holds Hotkey1 (bound at an earlier start)
     bool bindsAtCreation;   // the shortcuts given to CreateSession are bound (Plasma 5.27)
     uint bindCode;          // the Response code of BindShortcuts
@@ -41,7 +46,9 @@ struct Desktop {
 
 // The portal, on its own connection and thread (the program's blocking
 // Session.Close must find it answering). It records each call as
-// "Member" or "BindShortcuts ID DESCRIPTION|TRIGGER".
+// "Member" or "BindShortcuts ID DESCRIPTION|TRIGGER", and "Register ID" for
+// a registration taken; where it has a registry, a shortcuts call from a
+// connection with no registered name is recorded "Member (no name)".
 class FakePortal final : public QDBusVirtualObject {
 public:
     FakePortal(const QString& address, const Desktop& desktop) : m_address(address), m_desktop(desktop) {}
@@ -83,6 +90,30 @@ public:
     {
         QDBusConnection bus = connection;
         const QString member = message.member();
+        const QString from = message.service();
+        if (message.interface() == u"org.freedesktop.host.portal.Registry"_qs && member == u"Register"_qs) {
+            if (!m_desktop.registry) {
+                bus.send(message.createErrorReply(QDBusError::UnknownInterface, u"No such interface"_qs));
+                return true;
+            }
+            QMutexLocker lock(&m_mutex);
+            if (m_names.contains(from)) {
+                bus.send(message.createErrorReply(QDBusError::Failed,
+                                                  u"Connection already associated with an application ID"_qs));
+                return true;
+            }
+            m_names.insert(from, message.arguments().value(0).toString());
+            m_calls.append(u"Register "_qs + m_names.value(from));
+            bus.send(message.createReply());
+            return true;
+        }
+        QString name;
+        {
+            QMutexLocker lock(&m_mutex);
+            name = m_names.value(from); // the first call without a registration fixes it empty
+            m_names.insert(from, name);
+        }
+        const QString noName = m_desktop.registry && name.isEmpty() ? u" (no name)"_qs : QString();
         if (message.interface() == u"org.freedesktop.DBus.Properties"_qs && member == u"Get"_qs) {
             bus.send(message.createReply(QVariant::fromValue(QDBusVariant(uint(1)))));
             return true;
@@ -101,7 +132,7 @@ public:
         QVariantMap results;
         uint code = 0;
         if (member == u"CreateSession"_qs) {
-            record(member);
+            record(member + noName);
             QMutexLocker lock(&m_mutex);
             m_session = kPath + u"/session/"_qs + sender + u'/' + options.value(u"session_handle_token"_qs).toString();
             const QVariant given = options.value(u"shortcuts"_qs);
@@ -111,14 +142,15 @@ public:
             }
             results.insert(u"session_handle"_qs, QVariant::fromValue(QDBusObjectPath(m_session)));
         } else if (member == u"ListShortcuts"_qs) {
-            record(member);
+            record(member + noName);
             results.insert(u"shortcuts"_qs, QVariant::fromValue(m_desktop.listed || m_bound ? ours : QList<PortalShortcut>()));
         } else if (member == u"BindShortcuts"_qs) {
             const auto asked = qdbus_cast<QList<PortalShortcut>>(message.arguments().at(1).value<QDBusArgument>());
             for (const PortalShortcut& shortcut : asked)
                 record(u"BindShortcuts %1 %2|%3"_qs.arg(shortcut.id,
                                                         shortcut.properties.value(u"description"_qs).toString(),
-                                                        shortcut.properties.value(u"preferred_trigger"_qs).toString()));
+                                                        shortcut.properties.value(u"preferred_trigger"_qs).toString())
+                       + noName);
             code = m_desktop.bindCode;
             if (m_desktop.bindListsShortcut)
                 results.insert(u"shortcuts"_qs, QVariant::fromValue(ours));
@@ -150,6 +182,7 @@ private:
     QDBusConnection m_bus{QString()};
     mutable QMutex m_mutex;
     QStringList m_calls;
+    QHash<QString, QString> m_names; // connection -> its application name
     QString m_session;
     bool m_bound = false;
 };
@@ -239,15 +272,21 @@ TEST_F(PortalHotKeyTest, BindsOnlyWhatTheDesktopDoesNotHoldAndSaysWhenItIsLeftUn
         QStringList calls;
         bool refused;
     };
+    const QString registered = u"Register example.mirvane.Mirvane"_qs;
     const std::vector<Row> rows = {
-        {{"a fresh account: bound as asked", false, false, 0, true}, {u"CreateSession"_qs, u"ListShortcuts"_qs, bind}, false},
-        {{"bound at an earlier start: no bind, no dialog", true, false, 0, false},
+        {{"a fresh account: bound as asked", false, false, false, 0, true},
+         {u"CreateSession"_qs, u"ListShortcuts"_qs, bind}, false},
+        {{"a fresh account, the portal with a registry: bound under Mirvane's name", true, false, false, 0, true},
+         {registered, u"CreateSession"_qs, u"ListShortcuts"_qs, bind}, false},
+        {{"bound at an earlier start: no bind, no dialog", true, true, false, 0, false},
+         {registered, u"CreateSession"_qs, u"ListShortcuts"_qs}, false},
+        {{"bound with the session (Plasma 5.27): no bind, no dialog", false, false, true, 0, false},
          {u"CreateSession"_qs, u"ListShortcuts"_qs}, false},
-        {{"bound with the session (Plasma 5.27): no bind, no dialog", false, true, 0, false},
-         {u"CreateSession"_qs, u"ListShortcuts"_qs}, false},
-        {{"left to the desktop's settings: an empty answer", false, false, 0, false},
+        {{"left to the desktop's settings: an empty answer", false, false, false, 0, false},
          {u"CreateSession"_qs, u"ListShortcuts"_qs, bind}, true},
-        {{"refused by the user", false, false, 1, false}, {u"CreateSession"_qs, u"ListShortcuts"_qs, bind}, true},
+        {{"GNOME 48: bound, though its answer's code says otherwise", true, false, false, 2, true},
+         {registered, u"CreateSession"_qs, u"ListShortcuts"_qs, bind}, false},
+        {{"refused by the user", true, false, false, 1, false}, {registered, u"CreateSession"_qs, u"ListShortcuts"_qs, bind}, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.desktop.name);

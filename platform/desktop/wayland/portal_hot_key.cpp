@@ -16,6 +16,10 @@
 namespace {
 
 const QString kShortcutsInterface = QStringLiteral("org.freedesktop.portal.GlobalShortcuts");
+const QString kRegistryInterface = QStringLiteral("org.freedesktop.host.portal.Registry");
+// Mirvane's application name: its desktop entry is installed as
+// example.mirvane.Mirvane.desktop (the portal checks that it exists).
+const QString kApplicationId = QStringLiteral("example.mirvane.Mirvane");
 // Identifiers look like the atoms of strings, as the launcher expects them.
 constexpr quint32 kFirstAtom = 0xC000;
 constexpr int kCloseTimeoutMs = 1000;
@@ -53,9 +57,17 @@ QList<PortalShortcut> shortcutsFor(const QString& id)
               {QStringLiteral("preferred_trigger"), QStringLiteral("CTRL+F5")}}}};
 }
 
+// A name of its own for each object's connection.
+QString connectionName(const void* owner)
+{
+    return QStringLiteral("mirvane-shortcuts-%1").arg(quintptr(owner), 0, 16);
+}
+
 } // namespace
 
-PortalHotKey::PortalHotKey(QObject* parent) : HotKey(parent)
+PortalHotKey::PortalHotKey(QObject* parent)
+    : HotKey(parent), m_busName(connectionName(this)),
+      m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, m_busName))
 {
     qDBusRegisterMetaType<PortalShortcut>();
     qDBusRegisterMetaType<QList<PortalShortcut>>();
@@ -64,6 +76,7 @@ PortalHotKey::PortalHotKey(QObject* parent) : HotKey(parent)
 PortalHotKey::~PortalHotKey()
 {
     closeSession();
+    QDBusConnection::disconnectFromBus(m_busName);
 }
 
 quint32 PortalHotKey::addAtom(const QString& name)
@@ -87,12 +100,35 @@ bool PortalHotKey::registerHotKey(quint32 id)
     if (nameOf(id).isEmpty())
         return false;
     m_registered = id;
-    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (std::exchange(m_registryAsked, true))
+        askVersion();
+    else
+        registerApplication();
+    return true;
+}
+
+void PortalHotKey::registerApplication()
+{
+    // The portal ties the name to the connection on its first call from it:
+    // this one goes first. Refused (no such desktop entry installed) or not
+    // understood (an older portal), the shortcuts are asked for all the same,
+    // under the name the portal finds itself.
+    QDBusMessage call = portalCall(kRegistryInterface, QStringLiteral("Register"));
+    call << kApplicationId << QVariantMap();
+    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* self) {
+        self->deleteLater();
+        askVersion();
+    });
+}
+
+void PortalHotKey::askVersion()
+{
     QDBusMessage ask = QDBusMessage::createMethodCall(kPortalService, kPortalPath,
                                                       QStringLiteral("org.freedesktop.DBus.Properties"),
                                                       QStringLiteral("Get"));
     ask << kShortcutsInterface << QStringLiteral("version");
-    auto* pending = new QDBusPendingCallWatcher(bus.asyncCall(ask), this);
+    auto* pending = new QDBusPendingCallWatcher(m_bus.asyncCall(ask), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* self) {
         self->deleteLater();
         if (QDBusPendingReply<QDBusVariant>(*self).isError()) {
@@ -102,7 +138,6 @@ bool PortalHotKey::registerHotKey(quint32 id)
         }
         createSession();
     });
-    return true;
 }
 
 void PortalHotKey::createSession()
@@ -114,7 +149,7 @@ void PortalHotKey::createSession()
     QDBusMessage call = portalCall(kShortcutsInterface, QStringLiteral("CreateSession"));
     call << QVariantMap{{QStringLiteral("session_handle_token"), QStringLiteral("mirvane")},
                         {QStringLiteral("shortcuts"), QVariant::fromValue(shortcutsFor(nameOf(m_registered)))}};
-    sendPortalRequest(call, this, [this](const PortalResponse& response) {
+    sendPortalRequest(m_bus, call, this, [this](const PortalResponse& response) {
         const QString session = sessionHandle(response.results.value(QStringLiteral("session_handle")));
         if (!response.ok() || session.isEmpty()) {
             if (!std::exchange(m_unavailableSaid, true))
@@ -122,9 +157,8 @@ void PortalHotKey::createSession()
             return;
         }
         m_session = session;
-        QDBusConnection::sessionBus().connect(kPortalService, kPortalPath, kShortcutsInterface,
-                                              QStringLiteral("Activated"), this,
-                                              SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+        m_bus.connect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
+                      SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
         listShortcuts(session);
     });
 }
@@ -135,7 +169,7 @@ void PortalHotKey::listShortcuts(const QString& session)
     // the user again at every bind: bound already, it is left as it is.
     QDBusMessage call = portalCall(kShortcutsInterface, QStringLiteral("ListShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(session)) << QVariantMap();
-    sendPortalRequest(call, this, [this, session](const PortalResponse& response) {
+    sendPortalRequest(m_bus, call, this, [this, session](const PortalResponse& response) {
         if (session != m_session)
             return;
         if (response.ok() && listsShortcut(response.results.value(QStringLiteral("shortcuts")), nameOf(m_registered))) {
@@ -152,12 +186,14 @@ void PortalHotKey::bindShortcut(const QString& session)
     QDBusMessage call = portalCall(kShortcutsInterface, QStringLiteral("BindShortcuts"));
     call << QVariant::fromValue(QDBusObjectPath(session)) << QVariant::fromValue(shortcutsFor(nameOf(m_registered))) << QString()
          << QVariantMap();
-    sendPortalRequest(call, this, [this, session](const PortalResponse& response) {
+    sendPortalRequest(m_bus, call, this, [this, session](const PortalResponse& response) {
         // Refused by the user, or answered without our shortcut (the desktop
-        // left it to its settings): the key is not bound.
+        // left it to its settings): the key is not bound. What the answer
+        // lists is what counts, not its code: GNOME 48's portal lists the
+        // shortcuts it bound under a code that says otherwise.
         if (session != m_session)
             return;
-        const bool isBound = response.ok()
+        const bool isBound = response.error.isEmpty()
             && listsShortcut(response.results.value(QStringLiteral("shortcuts")), nameOf(m_registered));
         if (!isBound && !std::exchange(m_refusedSaid, true))
             emit refused();
@@ -178,14 +214,13 @@ void PortalHotKey::closeSession()
 {
     if (m_session.isEmpty())
         return;
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.disconnect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
-                   SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
+    m_bus.disconnect(kPortalService, kPortalPath, kShortcutsInterface, QStringLiteral("Activated"), this,
+                     SLOT(onActivated(QDBusObjectPath, QString, qulonglong, QVariantMap)));
     // Waited for briefly: this runs as the program ends, and a message only
     // queued might never leave.
-    bus.call(QDBusMessage::createMethodCall(kPortalService, m_session, QStringLiteral("org.freedesktop.portal.Session"),
-                                            QStringLiteral("Close")),
-             QDBus::Block, kCloseTimeoutMs);
+    m_bus.call(QDBusMessage::createMethodCall(kPortalService, m_session,
+                                              QStringLiteral("org.freedesktop.portal.Session"), QStringLiteral("Close")),
+               QDBus::Block, kCloseTimeoutMs);
     m_session.clear();
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/desktop/hot_key.h"
 
+#include <QDBusConnection>
 #include <QDBusObjectPath>
 #include <QVariantMap>
 
@@ -11,6 +12,10 @@
 // lists already (bound at an earlier start) is not bound again. Where the
 // portal offers no global shortcuts, unavailable() is emitted once; where it
 // refuses the key or leaves it unbound, refused().
+// The portal talks with Mirvane on a connection of its own, on which Mirvane
+// first gives the portal its application name (its desktop entry's, the
+// name GNOME 48's shortcuts go by); a portal without that registry (1.16)
+// takes the shortcuts all the same.
 class PortalHotKey final : public HotKey {
     Q_OBJECT
 public:
@@ -27,12 +32,17 @@ private slots:
                      const QVariantMap& options);
 
 private:
+    void registerApplication();
+    void askVersion();
     void createSession();
     void listShortcuts(const QString& session);
     void bindShortcut(const QString& session);
     void closeSession();
     QString nameOf(quint32 id) const;
 
+    QString m_busName;
+    QDBusConnection m_bus;
+    bool m_registryAsked = false;
     QStringList m_names; // the atom of m_names[i] is kFirstAtom + i
     quint32 m_registered = 0;
     QString m_session;

@@ -27,8 +27,8 @@ QString requestPath(const QDBusConnection& bus, const QString& token)
 class PortalRequestWatch final : public QObject {
     Q_OBJECT
 public:
-    PortalRequestWatch(QObject* context, std::function<void(const PortalResponse&)> done)
-        : m_context(context), m_done(std::move(done))
+    PortalRequestWatch(const QDBusConnection& bus, QObject* context, std::function<void(const PortalResponse&)> done)
+        : m_bus(bus), m_context(context), m_done(std::move(done))
     {
     }
 
@@ -36,13 +36,12 @@ public:
     {
         if (path == m_path)
             return;
-        QDBusConnection bus = QDBusConnection::sessionBus();
         if (!m_path.isEmpty())
-            bus.disconnect(kPortalService, m_path, kRequestInterface, QStringLiteral("Response"), this,
-                           SLOT(onResponse(uint, QVariantMap)));
+            m_bus.disconnect(kPortalService, m_path, kRequestInterface, QStringLiteral("Response"), this,
+                             SLOT(onResponse(uint, QVariantMap)));
         m_path = path;
-        bus.connect(kPortalService, m_path, kRequestInterface, QStringLiteral("Response"), this,
-                    SLOT(onResponse(uint, QVariantMap)));
+        m_bus.connect(kPortalService, m_path, kRequestInterface, QStringLiteral("Response"), this,
+                      SLOT(onResponse(uint, QVariantMap)));
     }
 
     void finish(const PortalResponse& response)
@@ -50,9 +49,8 @@ public:
         if (m_finished)
             return;
         m_finished = true;
-        QDBusConnection::sessionBus().disconnect(kPortalService, m_path, kRequestInterface,
-                                                 QStringLiteral("Response"), this,
-                                                 SLOT(onResponse(uint, QVariantMap)));
+        m_bus.disconnect(kPortalService, m_path, kRequestInterface, QStringLiteral("Response"), this,
+                         SLOT(onResponse(uint, QVariantMap)));
         if (m_context)
             m_done(response);
         deleteLater();
@@ -62,6 +60,7 @@ public slots:
     void onResponse(uint code, const QVariantMap& results) { finish({code, results, {}}); }
 
 private:
+    QDBusConnection m_bus;
     QPointer<QObject> m_context;
     std::function<void(const PortalResponse&)> m_done;
     QString m_path;
@@ -70,8 +69,13 @@ private:
 
 void sendPortalRequest(QDBusMessage call, QObject* context, std::function<void(const PortalResponse&)> done)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    auto* watch = new PortalRequestWatch(context, std::move(done));
+    sendPortalRequest(QDBusConnection::sessionBus(), std::move(call), context, std::move(done));
+}
+
+void sendPortalRequest(QDBusConnection bus, QDBusMessage call, QObject* context,
+                       std::function<void(const PortalResponse&)> done)
+{
+    auto* watch = new PortalRequestWatch(bus, context, std::move(done));
     if (!bus.isConnected()) {
         watch->finish({2, {}, QStringLiteral("no session bus")});
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
@@ -26,6 +27,9 @@ inline const QString kPortalPath = QStringLiteral("/org/freedesktop/portal/deskt
 // handle token is added to the options so that the Response is listened for
 // before the call goes out.
 void sendPortalRequest(QDBusMessage call, QObject* context, std::function<void(const PortalResponse&)> done);
+// The same on `bus`, a connection of the caller's own.
+void sendPortalRequest(QDBusConnection bus, QDBusMessage call, QObject* context,
+                       std::function<void(const PortalResponse&)> done);
 
 // The same, waiting for the answer (at most `timeout`) in a local event loop
 // that takes no user input.
