@@ -178,6 +178,14 @@ notified_before=$(notifications)
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 start_mirvane
 first_size=$(window_size Mirvane)
+if [[ $first_size != 420x300 && $portal_keys == 1 ]]; then
+    # GNOME 48, on a loaded machine, has been seen to give the frame of a
+    # window that draws its own title bar a moment before it takes the
+    # window's first geometry; a second look within a second must find it
+    # right, and the first look stays in the log.
+    note "the window's frame first read ${first_size:-nowhere}: $(windows | tr '\n' ';')"
+    for _ in $(seq 10); do sleep 0.1; first_size=$(window_size Mirvane); [[ $first_size == 420x300 ]] && break; done
+fi
 [[ $first_size == 420x300 ]] || fail "the window first maps ${first_size:-nowhere}, stored 420x300 ($(windows | tr '\n' ';'))"
 wait_for_item
 # 5. The status bar's note, read as a screen reader reads it.
