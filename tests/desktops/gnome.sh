@@ -75,8 +75,10 @@ start_gnome() {
     exec 6>"$work/driver.in" 7<"$work/driver.out"
     read -r -t 120 answer <&7 && [[ $answer == ready ]] || fail "the remote desktop session did not start"
     wait_long js 1 >/dev/null || fail "the shell does not answer Eval (the test extension is off)"
-    js 'Main.overview.hide()' >/dev/null
-    wait_for 45 eval '[[ $(js "Main.overview.visible") == false ]]' || fail "the overview stays open"
+    # The shell opens its overview as it starts, and drops a hide asked while
+    # that is still under way (a loaded machine): asked again until it holds.
+    wait_for 45 eval 'js "Main.overview.hide()" >/dev/null; [[ $(js "Main.overview.visible") == false ]]' \
+        || fail "the overview stays open"
     # The seat has a keyboard once a key went through it (wl-paste needs one).
     drive key 0xffe1
 }

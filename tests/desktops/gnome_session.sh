@@ -86,8 +86,8 @@ click() { drive move "$1" "$2"; drive press; drive release; }
 # is left (Mirvane's hidden): the user works on the desktop, captures it and
 # types shortcuts there (GNOME runs an application's shortcuts there only).
 on_desktop() {
-    js 'Main.overview.hide()' >/dev/null
-    wait_for 45 eval '[[ $(js "Main.actionMode") == 1 ]]' || fail "the shell stays in mode $(js "Main.actionMode")"
+    wait_for 45 eval 'js "Main.overview.hide()" >/dev/null; [[ $(js "Main.actionMode") == 1 ]]' \
+        || fail "the shell stays in mode $(js "Main.actionMode")"
 }
 # tray_choose LABEL: a click on the icon opens the menu; a click on LABEL.
 tray_choose() {
