@@ -1,8 +1,8 @@
 // Opens and closes the loupe many times in one process on the real screen
 // service, each time following a moving pointer for a few steps, and checks
-// that nothing a use takes stays behind: private memory, file descriptors
+// that nothing a use takes stays behind: anonymous memory, file descriptors
 // and threads, measured after a few uses of warm-up and again at the end.
-// Usage: loupe_soak [USES]   (default 300); prints the figures, exits 1 on growth.
+// Usage: loupe_soak [USES]   (default 600); prints the figures, exits 1 on growth.
 #include "platform/desktop/qt_dialogs.h"
 #include "platform/desktop/qt_screen.h"
 #include "platform/desktop/services.h"
@@ -21,20 +21,23 @@
 namespace {
 
 constexpr int kWarmUp = 30;
-// Room for the allocator's own ups and downs, which vary with the machine
-// and its load (0.2 to 0.8 KiB a use seen over 270 uses); the 11 KiB a use
-// that each loupe once left in Qt's pixmap cache is five times past it.
-constexpr qint64 kMemoryBudgetKiB = 540;
+// Room for the allocator's own growth, which levels off at up to 230 KiB on
+// a loaded machine whatever the number of uses; a loupe that drew one of its
+// glyphs anew each time kept 2 KiB a use, 1,140 KiB over 570 uses.
+constexpr qint64 kMemoryBudgetKiB = 480;
 
-// Private memory of the process: its pages no other process maps.
-qint64 privateKiB()
+// Memory the process made itself: its anonymous pages (heap, mappings of
+// its own, pages of libraries it wrote to). Clean pages of the libraries
+// are left out: they count as private or shared as other processes that
+// map the same libraries come and go, whatever this one does.
+qint64 anonymousKiB()
 {
     QFile file(QStringLiteral("/proc/self/smaps_rollup"));
     if (!file.open(QIODevice::ReadOnly))
         return -1;
     qint64 total = 0;
     for (const QByteArray& line : file.readAll().split('\n')) {
-        if (line.startsWith("Private_Clean:") || line.startsWith("Private_Dirty:"))
+        if (line.startsWith("Anonymous:"))
             total += line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
     }
     return total;
@@ -53,7 +56,7 @@ struct Figures {
 
 Figures measure()
 {
-    return {privateKiB(), entries(QStringLiteral("/proc/self/fd")), entries(QStringLiteral("/proc/self/task"))};
+    return {anonymousKiB(), entries(QStringLiteral("/proc/self/fd")), entries(QStringLiteral("/proc/self/task"))};
 }
 
 // One use as the tray menu makes it: opened, shown, a few steps after the
@@ -81,7 +84,7 @@ void useLoupe(QWidget& owner, const Services& services, int use)
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    const int uses = argc > 1 ? std::max(kWarmUp + 10, std::atoi(argv[1])) : 300;
+    const int uses = argc > 1 ? std::max(kWarmUp + 10, std::atoi(argv[1])) : 600;
     QtScreen screen;
     QtDialogs dialogs;
     Services services;
@@ -97,13 +100,13 @@ int main(int argc, char** argv)
     const Figures after = measure();
 
     const qint64 grown = after.memory - before.memory;
-    std::printf("after %d uses: private memory %lld KiB -> %lld KiB (%+.2f KiB a use), "
+    std::printf("after %d uses: anonymous memory %lld KiB -> %lld KiB (%+.2f KiB a use), "
                 "files %d -> %d, threads %d -> %d\n",
                 kWarmUp, qlonglong(before.memory), qlonglong(after.memory), double(grown) / (uses - kWarmUp),
                 before.files, after.files, before.threads, after.threads);
     bool ok = true;
     if (before.memory < 0 || grown > kMemoryBudgetKiB) {
-        std::printf("FAIL: private memory grew by %lld KiB over %d uses\n", qlonglong(grown), uses - kWarmUp);
+        std::printf("FAIL: anonymous memory grew by %lld KiB over %d uses\n", qlonglong(grown), uses - kWarmUp);
         ok = false;
     }
     if (after.files != before.files) {

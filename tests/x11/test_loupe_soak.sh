@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The loupe opened and closed many times in one process under a real X
-# server: private memory, file descriptors and threads come back to where
+# server: anonymous memory, file descriptors and threads come back to where
 # they were after a few uses (see loupe_soak.cpp).
 # Usage: test_loupe_soak.sh PATH/TO/loupe_soak [USES]
 set -u
@@ -11,5 +11,5 @@ source "$(dirname "$0")/lib.sh"
 require Xvfb xdotool
 start_xvfb
 
-"$probe" "${2:-300}" || fail "the loupe keeps something a use"
+"$probe" "${2:-600}" || fail "the loupe keeps something a use"
 echo "PASS"
