@@ -15,20 +15,29 @@ TRotatingImage::TRotatingImage(QWidget* parent)
 
 TRotatingImage::~TRotatingImage() = default;
 
+const QImage& TRotatingImage::Picture() const
+{
+    takePictureBack();
+    return m_picture;
+}
+
 void TRotatingImage::setPicture(const QImage& picture)
 {
+    m_pictureOnServer = false;
     m_picture = picture;
     rebuild();
 }
 
 void TRotatingImage::clearPicture()
 {
+    m_pictureOnServer = false;
     m_picture = QImage();
     rebuild();
 }
 
 void TRotatingImage::drawOnCanvas(const std::function<void(QPainter&)>& draw)
 {
+    takePictureBack();
     if (m_picture.isNull()) {
         m_picture = QImage(canvasSize(), QImage::Format_RGB32);
         m_picture.fill(Qt::white);
@@ -43,6 +52,7 @@ void TRotatingImage::drawOnCanvas(const std::function<void(QPainter&)>& draw)
 void TRotatingImage::refillCanvas(const std::function<void(QImage&)>& fill)
 {
     const QSize size = canvasSize();
+    m_pictureOnServer = false;
     // A picture someone else holds (the clipboard, a saved copy) stays theirs.
     if (m_picture.size() != size || m_picture.format() != QImage::Format_RGB32 || !m_picture.isDetached())
         m_picture = QImage(size, QImage::Format_RGB32);
@@ -56,6 +66,7 @@ void TRotatingImage::refillCanvas(const std::function<void(QImage&)>& fill)
 
 void TRotatingImage::paintStraightOn(const Screen* screen)
 {
+    takePictureBack();
     m_straightScreen = screen;
     m_painter.reset();
 }
@@ -84,28 +95,37 @@ bool TRotatingImage::uncovered() const
     return true;
 }
 
-// The pixels paintEvent() would set, put straight into the window. The
-// toolkit's buffer keeps the older view until it next paints the view, which
-// it is made to do before it shows the buffer again (see eventFilter()).
-bool TRotatingImage::paintStraight()
+// Whether the view may be painted straight into its window now: shown,
+// exposed, with nothing of its window over it.
+bool TRotatingImage::straightPossible() const
 {
-    if (!m_straightScreen || m_picture.isNull() || !isVisible() || !updatesEnabled() || !coversView() || !uncovered())
+    if (!m_straightScreen || !isVisible() || !updatesEnabled() || !uncovered())
         return false;
-    QWidget* top = window();
-    QWindow* handle = top->windowHandle();
-    if (!handle || !handle->isExposed())
-        return false;
-    const bool asItIs = pictureAsItIs();
-    const QImage& shown = asItIs ? m_picture : rotatedImage();
-    const QPoint origin = asItIs ? pictureOrigin() : squareOrigin(shown.width());
-    const QRect part = QRect(-origin, canvasSize()) & shown.rect();
+    const QWindow* handle = window()->windowHandle();
+    return handle && handle->isExposed();
+}
+
+// The view's top-left in its window's device pixels.
+QPoint TRotatingImage::viewInWindow() const
+{
     const qreal ratio = devicePixelRatioF();
-    const QPoint offset = mapTo(top, QPoint(0, 0));
-    const QPoint view(qRound(offset.x() * ratio), qRound(offset.y() * ratio));
-    if (!m_painter || m_painter->window() != top->winId())
+    const QPoint offset = mapTo(window(), QPoint(0, 0));
+    return QPoint(qRound(offset.x() * ratio), qRound(offset.y() * ratio));
+}
+
+WindowPainter* TRotatingImage::painterFor(QWidget* top)
+{
+    if (!m_painter || m_painter->window() != top->winId()) {
+        takePictureBack(); // from the old window's painter
         m_painter = m_straightScreen->windowPainter(top);
-    if (!m_painter || !m_painter->paint(shown, part, view + origin + part.topLeft()))
-        return false;
+    }
+    return m_painter.get();
+}
+
+// The window shows a newer view than the toolkit's buffer holds: the buffer
+// catches up before it is shown again (see eventFilter()).
+void TRotatingImage::paintedPastBuffer(QWindow* handle)
+{
     if (m_watchedWindow != handle) {
         if (m_watchedWindow)
             m_watchedWindow->removeEventFilter(this);
@@ -113,7 +133,63 @@ bool TRotatingImage::paintStraight()
         handle->installEventFilter(this);
     }
     m_bufferBehind = true;
+}
+
+// The pixels paintEvent() would set, put straight into the window. The
+// toolkit's buffer keeps the older view until it next paints the view, which
+// it is made to do before it shows the buffer again (see eventFilter()).
+bool TRotatingImage::paintStraight()
+{
+    if (m_picture.isNull() || !coversView() || !straightPossible())
+        return false;
+    takePictureBack();
+    QWidget* top = window();
+    const bool asItIs = pictureAsItIs();
+    const QImage& shown = asItIs ? m_picture : rotatedImage();
+    const QPoint origin = asItIs ? pictureOrigin() : squareOrigin(shown.width());
+    const QRect part = QRect(-origin, canvasSize()) & shown.rect();
+    WindowPainter* painter = painterFor(top);
+    if (!painter || !painter->paint(shown, part, viewInWindow() + origin + part.topLeft()))
+        return false;
+    paintedPastBuffer(top->windowHandle());
     return true;
+}
+
+bool TRotatingImage::showEnlargedScreen(const QRect& square, int zoom)
+{
+    const QSize size = canvasSize();
+    if (zoom <= 0 || square.size() * zoom != size || m_angle != 0 || !straightPossible())
+        return false;
+    // A picture of the view's size stands for the window system's: its
+    // buffer is reused where no one else holds it.
+    if (m_picture.size() != size || m_picture.format() != QImage::Format_RGB32 || !m_picture.isDetached())
+        m_picture = QImage(size, QImage::Format_RGB32);
+    if (!pictureAsItIs())
+        return false;
+    QWidget* top = window();
+    const QPoint origin = pictureOrigin();
+    const QRect part = QRect(-origin, size) & m_picture.rect();
+    WindowPainter* painter = painterFor(top);
+    if (!painter || !painter->paintEnlargedScreen(square, zoom, part, viewInWindow() + origin + part.topLeft()))
+        return false;
+    m_pictureOnServer = true;
+    m_rotatedStale = true;
+    updateOpacity();
+    paintedPastBuffer(top->windowHandle());
+    return true;
+}
+
+// The window system's picture, read into ours.
+void TRotatingImage::takePictureBack() const
+{
+    if (!m_pictureOnServer)
+        return;
+    m_pictureOnServer = false;
+    const QImage back = m_painter ? m_painter->enlargedScreen() : QImage();
+    if (back.size() == m_picture.size())
+        m_picture = back;
+    else
+        m_picture.fill(toQColor(m_color));
 }
 
 // The window is to show its buffer again (uncovered, mapped): the view is
@@ -160,6 +236,7 @@ void TRotatingImage::setColor(TColor color)
 const QImage& TRotatingImage::rotatedImage() const
 {
     if (m_rotatedStale) {
+        takePictureBack();
         m_rotated = rotatePicture(m_picture, m_angle, toQColor(m_color));
         m_rotatedStale = false;
     }
@@ -229,6 +306,7 @@ void TRotatingImage::paintEvent(QPaintEvent* event)
         m_bufferBehind = false;
     if (m_picture.isNull())
         return;
+    takePictureBack();
     // Drawn in device pixels: one picture pixel on one screen pixel.
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();

@@ -9,6 +9,7 @@
 #include <memory>
 
 class QPainter;
+class QWindow;
 class Screen;
 class WindowPainter;
 
@@ -24,7 +25,8 @@ public:
     explicit TRotatingImage(QWidget* parent = nullptr);
     ~TRotatingImage() override;
 
-    const QImage& Picture() const { return m_picture; }
+    const QImage& Picture() const;
+    bool hasPicture() const { return !m_picture.isNull(); }
     void setPicture(const QImage& picture);
     void clearPicture();
     // Draws on the picture; an empty picture first becomes a blank bitmap of
@@ -38,6 +40,13 @@ public:
     // screen offers a way and nothing lies over the view: the same pixels,
     // without the toolkit's buffer (and its wait for the display server).
     void paintStraightOn(const Screen* screen);
+    // The picture becomes `square` of the screen (device pixels) `zoom` times
+    // as big, each pixel a block, as refillCanvas() with enlargeBlocksInto()
+    // would make it, where the window system can make and show it itself:
+    // at angle 0, painting straight, a zoom that divides the view. Its pixels
+    // are read back only when asked for. False where it cannot: the caller
+    // refills the canvas then.
+    bool showEnlargedScreen(const QRect& square, int zoom);
     // The view's size in device pixels.
     QSize canvasSize() const;
 
@@ -64,9 +73,17 @@ private:
     bool coversView() const;
     void updateOpacity();
     bool paintStraight();
+    bool straightPossible() const;
+    QPoint viewInWindow() const;
+    WindowPainter* painterFor(QWidget* top);
+    void paintedPastBuffer(QWindow* handle);
     bool uncovered() const;
+    void takePictureBack() const;
 
-    QImage m_picture;
+    // Where the window system made the last picture, the pixels are its own
+    // until asked for (m_pictureOnServer).
+    mutable QImage m_picture;
+    mutable bool m_pictureOnServer = false;
     // Turned on demand: at angle 0 a picture that fills the view is shown as it is.
     mutable QImage m_rotated;
     mutable bool m_rotatedStale = false;

@@ -279,8 +279,13 @@ void Tloupe::Timer1Timer()
 
     // Before the first step there is no picture and nothing is captured. The
     // picture fills the view's device pixels, Position of them per screen pixel.
-    const int width = Image1->Picture().isNull() ? 0 : Image1->canvasSize().width();
-    const int side = loupeSide(width, SlideBar1->Position());
+    const int width = Image1->hasPicture() ? Image1->canvasSize().width() : 0;
+    const int zoom = SlideBar1->Position();
+    const int side = loupeSide(width, zoom);
+    if (side > 0 && ShowEnlargedSquare(cursor, monitors, side, zoom)) {
+        LastCursorPos = cursor;
+        return;
+    }
     const QImage square = side > 0 ? GrabScreenSquare(cursor, monitors, side) : QImage();
     Image1->refillCanvas([&square](QImage& canvas) {
         if (square.isNull())
@@ -298,6 +303,17 @@ QImage Tloupe::GrabScreenSquare(QPoint cursor, const Monitors& monitors, int Sid
     const Monitor* primary = primaryMonitor(monitors);
     const QRect area = monitor ? monitor->device : QRect(QPoint(0, 0), primary ? primary->device.size() : QSize());
     return m_screen.grabOn(monitors, loupeSquare(cursor, area, Side));
+}
+
+// Where the window system enlarges the square itself, no pixel of it passes
+// through the program.
+bool Tloupe::ShowEnlargedSquare(QPoint cursor, const Monitors& monitors, int side, int zoom)
+{
+    const Monitor* monitor = monitorAtDevice(monitors, cursor);
+    if (!monitor)
+        return false;
+    const QRect square = loupeSquare(cursor, monitor->device, side);
+    return monitor->device.contains(square) && Image1->showEnlargedScreen(square, zoom);
 }
 
 void Tloupe::SpeedButton1Click()

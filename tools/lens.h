@@ -71,6 +71,7 @@ private:
     void buildTimerAndDialogs();
     void connectHandlers();
     QImage GrabScreenSquare(QPoint cursor, const Monitors& monitors, int Side) const;
+    bool ShowEnlargedSquare(QPoint cursor, const Monitors& monitors, int side, int zoom);
     void setStayOnTop(bool onTop);
     bool savePicture(const QString& path, int filterIndex) const;
 

@@ -123,6 +123,11 @@ public:
     explicit X11Painter(unsigned long window) : m_x11(window) {}
     unsigned long window() const override { return m_x11.window(); }
     bool paint(const QImage& picture, const QRect& part, QPoint at) override { return m_x11.paint(picture, part, at); }
+    bool paintEnlargedScreen(const QRect& square, int zoom, const QRect& part, QPoint at) override
+    {
+        return m_x11.paintEnlargedRoot(square, zoom, part, at);
+    }
+    QImage enlargedScreen() const override { return m_x11.enlargedRoot(); }
 
 private:
     X11WindowPainter m_x11;

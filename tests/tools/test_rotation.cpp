@@ -1,5 +1,6 @@
 #include "platform/desktop/screen.h"
 #include "tools/RotatingImage.h"
+#include "tools/loupe_square.h"
 #include "tools/rotation.h"
 
 #include <QApplication>
@@ -203,6 +204,11 @@ public:
 
     mutable QImage shown;
     int paints = 0;
+    // With a screen set, the painter also enlarges its squares itself, as
+    // an X server does, and counts the canvases read back.
+    QImage screenPixels;
+    QImage canvas;
+    int readBack = 0;
 
 private:
     class Painter final : public WindowPainter {
@@ -214,6 +220,18 @@ private:
             QPainter(&m_screen.shown).drawImage(at, picture, part);
             ++m_screen.paints;
             return true;
+        }
+        bool paintEnlargedScreen(const QRect& square, int zoom, const QRect& part, QPoint at) override
+        {
+            if (m_screen.screenPixels.isNull())
+                return false;
+            m_screen.canvas = enlargeBlocks(m_screen.screenPixels.copy(square), square.size() * zoom);
+            return paint(m_screen.canvas, part, at);
+        }
+        QImage enlargedScreen() const override
+        {
+            ++m_screen.readBack;
+            return m_screen.canvas;
         }
 
     private:
@@ -314,6 +332,38 @@ TEST(RotatingImage, AnExposedWindowHasTheStraightPaintedViewInItsBuffer)
     QCoreApplication::sendEvent(f.window.windowHandle(), &expose);
     QApplication::processEvents();
     EXPECT_EQ(f.view->painted, painted);
+}
+
+// Enlarged by the window system, the view shows the square's blocks as a
+// refill would, and the picture is read back only once asked for: by the
+// program, or by a paint of the toolkit's.
+TEST(RotatingImage, EnlargedByTheWindowSystemThePictureIsReadBackOnlyWhenAskedFor)
+{
+    StraightFixture f;
+    f.screen.screenPixels = coordinatePicture(300, 300);
+    f.view->refillCanvas([](QImage& canvas) { canvas.fill(Qt::white); });
+    const QRect square(37, 51, 20, 20);
+    ASSERT_TRUE(f.view->showEnlargedScreen(square, 10));
+    EXPECT_EQ(f.screen.readBack, 0);
+    EXPECT_TRUE(f.view->hasPicture());
+    EXPECT_EQ(f.screen.readBack, 0);
+    const QImage expected = enlargeBlocks(f.screen.screenPixels.copy(square), QSize(200, 200));
+    EXPECT_EQ(f.screen.shown.copy(8, 8, 200, 200), expected);
+    EXPECT_EQ(f.view->Picture(), expected);
+    EXPECT_EQ(f.view->Picture(), expected);
+    EXPECT_EQ(f.screen.readBack, 1);
+
+    ASSERT_TRUE(f.view->showEnlargedScreen(square.translated(5, 0), 10));
+    QExposeEvent expose{QRegion(0, 0, 240, 240)};
+    QCoreApplication::sendEvent(f.window.windowHandle(), &expose);
+    QApplication::processEvents();
+    EXPECT_EQ(f.screen.readBack, 2);
+    EXPECT_EQ(f.grabbed(), f.screen.shown);
+
+    // Turned, or at a zoom that leaves part of the view, the program enlarges.
+    EXPECT_FALSE(f.view->showEnlargedScreen(QRect(0, 0, 66, 66), 3));
+    f.view->setAngle(45);
+    EXPECT_FALSE(f.view->showEnlargedScreen(square, 10));
 }
 
 } // namespace

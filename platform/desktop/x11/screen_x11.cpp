@@ -229,9 +229,13 @@ X11WindowPainter::X11WindowPainter(unsigned long window)
 
 X11WindowPainter::~X11WindowPainter()
 {
-    if (!m_connection || m_connection != screenToolsConnection())
+    if (!m_connection || m_connection != screenToolsConnection()) {
+        if (m_lens)
+            m_lens->forget();
         return;
+    }
     m_shared.reset();
+    m_lens.reset();
     xcb_free_gc(m_connection, m_gc);
     xcb_flush(m_connection);
 }
@@ -273,4 +277,20 @@ bool X11WindowPainter::paint(const QImage& picture, const QRect& part, QPoint at
     }
     xcb_flush(c);
     return true;
+}
+
+bool X11WindowPainter::paintEnlargedRoot(const QRect& square, int zoom, const QRect& part, QPoint at)
+{
+    if (!m_connection || m_connection != screenToolsConnection())
+        return false;
+    if (!m_lens)
+        m_lens = std::make_unique<X11RootLens>(m_connection, xcb_window_t(m_window), m_gc);
+    return m_lens->show(square, zoom, part, at);
+}
+
+QImage X11WindowPainter::enlargedRoot() const
+{
+    if (!m_lens || m_connection != screenToolsConnection())
+        return {};
+    return m_lens->canvas();
 }

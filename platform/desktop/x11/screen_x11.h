@@ -5,6 +5,8 @@
 #include <QRect>
 #include <QString>
 
+#include "platform/desktop/x11/root_lens.h"
+
 #include <memory>
 #include <optional>
 #include <xcb/xcb.h>
@@ -61,6 +63,11 @@ public:
     unsigned long window() const { return m_window; }
     // `part` of an RGB32 picture with its top-left at `at` in the window.
     bool paint(const QImage& picture, const QRect& part, QPoint at);
+    // `square` of the root enlarged `zoom` times by the server into a canvas
+    // it keeps, `part` of that canvas at `at` (see X11RootLens).
+    bool paintEnlargedRoot(const QRect& square, int zoom, const QRect& part, QPoint at);
+    // That canvas read back; null if there is none.
+    QImage enlargedRoot() const;
 
 private:
     class SharedPixels;
@@ -68,4 +75,5 @@ private:
     xcb_connection_t* m_connection = nullptr;
     xcb_gcontext_t m_gc = 0;
     std::unique_ptr<SharedPixels> m_shared;
+    std::unique_ptr<X11RootLens> m_lens;
 };
