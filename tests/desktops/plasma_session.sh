@@ -217,6 +217,24 @@ wait_for 45 window_shown Mirvane || fail "mirvane --toggle did not show the wind
 # pointer kept in a corner, away from them).
 note "captures"
 capture_window_up() { [[ $(window_size CaptureRectForm) == "1280x800 1280x800" ]]; }
+capture_failed() { /usr/bin/python3 "$reader" named Mirvane label 2>/dev/null | grep -q "^La capture d'écran a"; }
+# capture_up COMMAND...: starts a capture with COMMAND and waits for its
+# window. On a loaded machine KDE's portal at times fails to read KWin's
+# picture ("libpng error: Read Error" in its log) and Mirvane says the
+# capture failed: the message is closed and the capture asked for again.
+capture_up() {
+    local try
+    for try in 1 2 3; do
+        "$@"
+        wait_for 45 eval 'capture_window_up || capture_failed' || break
+        capture_window_up && return 0
+        note "the portal gave no picture (try $try): asked again"
+        kwin_script "$kwin_windows.forEach(c => { if (c.caption == \"Mirvane\" && c.dialog) c.closeWindow(); });" >/dev/null
+        wait_for 45 eval '! capture_failed' || fail "the message did not close"
+    done
+    fail "the capture window is not over the screen: $(window_line CaptureRectForm)"
+}
+capture_command() { "$app/mirvane" --capture || fail "mirvane --capture failed"; }
 # capture_drag X1 Y1 X2 Y2: on the capture window once it is up, then back to the corner.
 capture_drag() {
     wait_for 45 capture_window_up || fail "the capture window is not over the screen: $(window_line CaptureRectForm)"
@@ -249,16 +267,16 @@ panel_choose "Cacher Mirvane"
 wait_for 45 window_gone Mirvane || fail "Cacher Mirvane did not hide the window"
 if kwin_opengl; then
     reference
-    panel_choose "Capture d'écran"
+    capture_up panel_choose "Capture d'écran"
     capture_drag 100 100 300 250
     captured 100 100 200 150
-    "$app/mirvane" --capture || fail "mirvane --capture failed"
+    capture_up capture_command
     capture_drag 60 400 310 520
     captured 60 400 250 120
     panel_choose Mirvane
     wait_for 45 window_shown Mirvane || fail "Mirvane did not show the window again"
     reference
-    panel_choose "Capture d'écran"
+    capture_up panel_choose "Capture d'écran"
     capture_drag 950 100 1150 240
     captured 950 100 200 140
     window_shown Mirvane || fail "the window did not stay shown"
