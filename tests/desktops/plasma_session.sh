@@ -221,16 +221,22 @@ capture_failed() { /usr/bin/python3 "$reader" named Mirvane label 2>/dev/null | 
 # capture_up COMMAND...: starts a capture with COMMAND and waits for its
 # window. On a loaded machine KDE's portal at times fails to read KWin's
 # picture ("libpng error: Read Error" in its log) and Mirvane says the
-# capture failed: the message is closed and the capture asked for again.
+# capture failed: the message is closed (and the window shown again if it
+# was) and the capture asked for again.
 capture_up() {
-    local try
+    local try shown=0
+    window_shown Mirvane && shown=1
     for try in 1 2 3; do
         "$@"
         wait_for 45 eval 'capture_window_up || capture_failed' || break
         capture_window_up && return 0
         note "the portal gave no picture (try $try): asked again"
-        kwin_script "$kwin_windows.forEach(c => { if (c.caption == \"Mirvane\" && c.dialog) c.closeWindow(); });" >/dev/null
-        wait_for 45 eval '! capture_failed' || fail "the message did not close"
+        close_window Mirvane
+        wait_for 45 window_gone Mirvane || fail "the message did not close"
+        if (( shown )); then
+            panel_choose Mirvane
+            wait_for 45 window_shown Mirvane || fail "Mirvane did not show the window again"
+        fi
     done
     fail "the capture window is not over the screen: $(window_line CaptureRectForm)"
 }
