@@ -255,13 +255,12 @@ void Tloupe::Timer1Timer()
 {
     // Cursor, window and square in device pixels: the screen's own pixels.
     // The cursor is read once: the picture and LastCursorPos tell the same
-    // place. While it keeps moving, the monitors come with it.
-    const Screen::Pointer pointer = m_screen.pointer(m_following);
+    // place.
+    const Screen::Pointer pointer = m_screen.pointer();
     if (!pointer.known)
         return; // a shared screen not streaming yet
     const QPoint cursor = pointer.cursor;
-    m_following = cursor != LastCursorPos;
-    if (!m_following)
+    if (cursor == LastCursorPos)
         return;
     const Monitors monitors = pointer.monitors();
     // Where the desktop keeps our window's place to itself, the toolkit

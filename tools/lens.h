@@ -77,7 +77,6 @@ private:
 
     Screen& m_screen;
     Dialogs& m_dialogs;
-    bool m_following = false; // the cursor had moved at the last step
 };
 
 // The single loupe window, or null; the cursor position at the end of the

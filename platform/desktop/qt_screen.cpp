@@ -42,11 +42,6 @@ QImage qtGrab(const Monitor& monitor, const QRect& part)
 
 } // namespace
 
-Monitors qtMonitors()
-{
-    return QtScreen().monitors();
-}
-
 namespace {
 
 // Qt's screens as monitors, their device rectangles from the X server's
@@ -63,9 +58,57 @@ Monitors monitorsFrom(const std::optional<std::vector<X11Monitor>>& x11)
 
 } // namespace
 
-Monitors QtScreen::monitors() const
+Monitors qtMonitors()
 {
     return monitorsFrom(x11Monitors());
+}
+
+// The monitors change only with the toolkit's screens, which follow the X
+// server's: they are read once, and again after each change, rather than at
+// each of the loupe's steps.
+class ScreenWatch final : public QObject {
+public:
+    ScreenWatch()
+    {
+        connect(qGuiApp, &QGuiApplication::screenAdded, this, [this](QScreen* screen) {
+            watch(screen);
+            m_monitors.reset();
+        });
+        connect(qGuiApp, &QGuiApplication::screenRemoved, this, [this] { m_monitors.reset(); });
+        connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this] { m_monitors.reset(); });
+        for (QScreen* screen : QGuiApplication::screens())
+            watch(screen);
+    }
+
+    const Monitors& monitors()
+    {
+        if (!m_monitors)
+            m_monitors = qtMonitors();
+        return *m_monitors;
+    }
+
+private:
+    void watch(QScreen* screen)
+    {
+        const auto forget = [this] { m_monitors.reset(); };
+        connect(screen, &QScreen::geometryChanged, this, forget);
+        connect(screen, &QScreen::logicalDotsPerInchChanged, this, forget);
+        connect(screen, &QScreen::physicalDotsPerInchChanged, this, forget);
+    }
+
+    std::optional<Monitors> m_monitors;
+};
+
+QtScreen::QtScreen() = default;
+QtScreen::~QtScreen() = default;
+
+Monitors QtScreen::monitors() const
+{
+    if (!qGuiApp)
+        return qtMonitors();
+    if (!m_watch)
+        m_watch = std::make_unique<ScreenWatch>();
+    return m_watch->monitors();
 }
 
 QImage QtScreen::grab(const QRect& area) const
@@ -105,16 +148,6 @@ QPoint qtCursorPos(const Monitors& monitors)
     return monitor ? toDevice(*monitor, logical) : logical;
 }
 
-Screen::Pointer QtScreen::pointer(bool aheadOfNeed) const
-{
-    if (!aheadOfNeed)
-        return Screen::pointer(false);
-    // The monitors are asked for first, so that the pointer's reply brings theirs.
-    auto request = std::make_shared<X11MonitorsRequest>();
-    if (const std::optional<QPoint> at = x11Pointer())
-        return {*at, [request] { return monitorsFrom(request->reply()); }};
-    return Screen::pointer(false);
-}
 
 namespace {
 

@@ -2,15 +2,24 @@
 
 #include "platform/desktop/screen.h"
 
+#include <memory>
+
+class ScreenWatch;
+
 // The real desktop: X11 where there is an X display, Qt's screens elsewhere.
 class QtScreen final : public Screen {
 public:
+    QtScreen();
+    ~QtScreen() override;
     Monitors monitors() const override;
     QImage grab(const QRect& area) const override;
     QImage grabOn(const Monitors& monitors, const QRect& area) const override;
     QPoint cursorPos() const override;
-    Pointer pointer(bool aheadOfNeed) const override;
     std::unique_ptr<WindowPainter> windowPainter(QWidget* window) const override;
+
+private:
+    // The monitors as last read, until the toolkit's screens change.
+    mutable std::unique_ptr<ScreenWatch> m_watch;
 };
 
 // Qt's screens as monitors (device rectangles from the X server where there

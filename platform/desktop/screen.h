@@ -42,17 +42,14 @@ public:
     virtual ScreenShot grabScreen() const { return {grab(desktopBounds(monitors())), {}}; }
     virtual QPoint cursorPos() const = 0;
     // The cursor, with the monitors as they were at that moment, read only
-    // if wanted. With `aheadOfNeed` (the caller will most likely want them)
-    // both are asked for in one exchange where the screen can; without, a
-    // still cursor costs no more than cursorPos().
+    // if wanted: a still cursor costs no more than cursorPos().
     struct Pointer {
         QPoint cursor;
         std::function<Monitors()> monitors;
         bool known = true; // false while a shared screen has not told it yet
     };
-    virtual Pointer pointer(bool aheadOfNeed) const
+    virtual Pointer pointer() const
     {
-        (void)aheadOfNeed;
         return {cursorPos(), [this] { return monitors(); }};
     }
     // A painter for `window`'s native window, or null where the desktop

@@ -20,9 +20,9 @@ public:
     }
     QPoint cursorPos() const override { return cursor; }
     QString liveUnavailable() const override { return unavailable; }
-    Pointer pointer(bool aheadOfNeed) const override
+    Pointer pointer() const override
     {
-        Pointer at = Screen::pointer(aheadOfNeed);
+        Pointer at = Screen::pointer();
         at.known = cursorKnown;
         return at;
     }

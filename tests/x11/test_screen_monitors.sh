@@ -117,4 +117,10 @@ for move in "bas 900 620 700 700" "gauche 250 130 20 200" "centre 1000 20 700 30
     check_loupe "$cx" "$cy" "$cx" "$cy"
 done
 
-echo "PASS (${factors:-ratio 1}): capture across monitors, viewer 1:1 with its owner on gauche, loupe square on the monitor under the cursor, loupe moved onto each monitor"
+# The layout changes while the loupe is open: "bas" moves left, its
+# bottom-right corner now at 840,960. The square follows the new layout.
+{ xrandr --delmonitor bas && xrandr --setmonitor bas 540/135x360/90+300+600 none; } >/dev/null \
+    || fail "xrandr refused to move the monitor bas"
+check_loupe 839 959 $((840 - side)) $((960 - side))
+
+echo "PASS (${factors:-ratio 1}): capture across monitors, viewer 1:1 with its owner on gauche, loupe square on the monitor under the cursor, loupe moved onto each monitor, monitors changed under the open loupe"

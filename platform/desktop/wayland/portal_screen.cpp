@@ -78,12 +78,11 @@ ScreenShot PortalScreen::grabScreen() const
 
 QPoint PortalScreen::cursorPos() const
 {
-    return pointer(false).cursor;
+    return pointer().cursor;
 }
 
-Screen::Pointer PortalScreen::pointer(bool aheadOfNeed) const
+Screen::Pointer PortalScreen::pointer() const
 {
-    (void)aheadOfNeed;
     const Monitors all = monitors();
     auto knownMonitors = [all] { return all; };
     // Without a share, the pointer is known only over our own windows.

@@ -23,7 +23,7 @@ public:
     QImage grabOn(const Monitors& monitors, const QRect& area) const override;
     ScreenShot grabScreen() const override;
     QPoint cursorPos() const override;
-    Pointer pointer(bool aheadOfNeed) const override;
+    Pointer pointer() const override;
     QString liveUnavailable() const override;
     void beginLive(int framesPerSecond, std::function<void(const QString&)> lost) override;
     void endLive() override;

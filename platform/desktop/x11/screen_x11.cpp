@@ -13,27 +13,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
-#include <utility>
 
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
 namespace {
 
-// Atom names never change, and the loupe asks for the monitors at every step.
 QString atomName(xcb_connection_t* c, xcb_atom_t atom)
 {
-    static std::map<std::pair<xcb_connection_t*, xcb_atom_t>, QString> known;
-    if (const auto it = known.find({c, atom}); it != known.end())
-        return it->second;
     const Reply<xcb_get_atom_name_reply_t> reply(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, atom), nullptr));
     if (!reply)
         return {};
-    const QString name = QString::fromUtf8(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
-    known.emplace(std::pair(c, atom), name);
-    return name;
+    return QString::fromUtf8(xcb_get_atom_name_name(reply.get()), xcb_get_atom_name_name_length(reply.get()));
 }
 
 } // namespace
@@ -63,44 +55,21 @@ std::optional<QImage> grabRootX11(const QRect& area)
     return rootPixelsToImage(xcb_get_image_data(reply.get()), rowBytes, QRect(QPoint(0, 0), area.size()));
 }
 
-X11MonitorsRequest::X11MonitorsRequest()
+std::optional<std::vector<X11Monitor>> x11Monitors()
 {
     xcb_connection_t* c = screenToolsConnection();
     const xcb_screen_t* screen = c ? rootScreen(c) : nullptr;
     if (!screen)
-        return;
+        return std::nullopt;
     const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
     if (!randr || !randr->present)
-        return;
-    // The version does not change while connected: asked once per connection.
-    static std::map<xcb_connection_t*, bool> monitorsKnown;
-    auto known = monitorsKnown.find(c);
-    if (known == monitorsKnown.end()) {
-        const Reply<xcb_randr_query_version_reply_t> version(
-            xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
-        const bool atLeast15 = version
-            && (version->major_version > 1 || (version->major_version == 1 && version->minor_version >= 5));
-        known = monitorsKnown.emplace(c, atLeast15).first;
-    }
-    if (!known->second)
-        return;
-    m_connection = c;
-    m_sequence = xcb_randr_get_monitors(c, screen->root, 1).sequence;
-}
-
-X11MonitorsRequest::~X11MonitorsRequest()
-{
-    if (m_connection)
-        xcb_discard_reply(m_connection, m_sequence);
-}
-
-std::optional<std::vector<X11Monitor>> X11MonitorsRequest::reply()
-{
-    xcb_connection_t* c = std::exchange(m_connection, nullptr);
-    if (!c)
+        return std::nullopt;
+    const Reply<xcb_randr_query_version_reply_t> version(
+        xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 5), nullptr));
+    if (!version || (version->major_version == 1 && version->minor_version < 5))
         return std::nullopt;
     const Reply<xcb_randr_get_monitors_reply_t> reply(
-        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors_cookie_t{m_sequence}, nullptr));
+        xcb_randr_get_monitors_reply(c, xcb_randr_get_monitors(c, screen->root, 1), nullptr));
     if (!reply)
         return std::nullopt;
     std::vector<X11Monitor> monitors;
@@ -111,11 +80,6 @@ std::optional<std::vector<X11Monitor>> X11MonitorsRequest::reply()
     if (monitors.empty())
         return std::nullopt;
     return monitors;
-}
-
-std::optional<std::vector<X11Monitor>> x11Monitors()
-{
-    return X11MonitorsRequest().reply();
 }
 
 std::optional<QPoint> x11Pointer()

@@ -29,23 +29,6 @@ struct X11Monitor {
 // The monitors RandR 1.5 reports (physical or set with xrandr --setmonitor).
 std::optional<std::vector<X11Monitor>> x11Monitors();
 
-// The same asked for now and read later, when wanted: sent ahead of another
-// request, both come back in one exchange with the server. A reply never
-// read is dropped.
-class X11MonitorsRequest {
-public:
-    X11MonitorsRequest();
-    ~X11MonitorsRequest();
-    X11MonitorsRequest(const X11MonitorsRequest&) = delete;
-    X11MonitorsRequest& operator=(const X11MonitorsRequest&) = delete;
-
-    // Once; nothing where the server cannot say.
-    std::optional<std::vector<X11Monitor>> reply();
-
-private:
-    xcb_connection_t* m_connection = nullptr; // null once read, or if never sent
-    unsigned int m_sequence = 0;
-};
 // The pointer on the root window.
 std::optional<QPoint> x11Pointer();
 
