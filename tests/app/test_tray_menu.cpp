@@ -92,7 +92,7 @@ TEST_F(FormTest, DoubleClickShowsTheWindowHiddenAnyWay)
         {"close box", [](TForm1& f) { f.close(); }},
         {"minimize", [](TForm1& f) {
              f.setWindowState(Qt::WindowMinimized);
-             QTest::qWaitFor([&] { return !f.isVisible(); }, 2000);
+             (void)QTest::qWaitFor([&] { return !f.isVisible(); }, 2000);
          }},
         {"Cacher Mirvane", [](TForm1& f) { f.ShowHide1->trigger(); }},
         {"launch", [](TForm1& f) { f.execf(ButtonSlots[1]); }},
