@@ -85,9 +85,11 @@ Screen::Pointer PortalScreen::pointer() const
 {
     const Monitors all = monitors();
     auto knownMonitors = [all] { return all; };
-    // Without a share, the pointer is known only over our own windows.
+    // Without a share, the pointer is known only over our own windows. While
+    // a share is being set up (the desktop may be asking the user), nothing
+    // is known: a step then would take a screenshot instead.
     if (!m_casting)
-        return {qtCursorPos(all), knownMonitors};
+        return {m_cast ? QPoint() : qtCursorPos(all), knownMonitors, !m_cast};
     const PipeWireStream& stream = *m_cast->stream();
     const std::optional<QPoint> cursor = stream.cursor();
     const QSize frame = stream.frameSize();
