@@ -124,6 +124,8 @@ TEST(CastFrame, AnAreaIsCutFromTheFrameAndIsBlackOffTheMonitor)
     EXPECT_EQ(half.pixel(0, 0), qRgb(1, 1, 200));
     EXPECT_EQ(half.pixel(1, 1), qRgb(1, 1, 200));
     EXPECT_TRUE(frameArea(QImage(), monitor, QRect(0, 0, 2, 2)).pixel(1, 1) == qRgb(0, 0, 0)) << "no frame yet";
+    // A picture of just the area (as the loupe reads it) is the area.
+    EXPECT_EQ(frameArea(frame, monitor, monitor), frame);
 }
 
 TEST(CastToken, KeptForItsOwnerAndADamagedOneIsAskedAnew)

@@ -86,6 +86,9 @@ QImage frameArea(const QImage& frame, const QRect& shown, const QRect& area)
 {
     if (area.isEmpty())
         return {};
+    // The loupe's usual case: the picture is the area itself.
+    if (shown == area && frame.size() == area.size() && frame.format() == QImage::Format_RGB32)
+        return frame;
     QImage result(area.size(), QImage::Format_RGB32);
     result.fill(Qt::black);
     const QRect part = area & shown;

@@ -24,7 +24,7 @@ PortalScreen::~PortalScreen() = default;
 
 Monitors PortalScreen::monitors() const
 {
-    return qtMonitors();
+    return m_qtScreen.monitors();
 }
 
 QImage PortalScreen::grab(const QRect& area) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/desktop/qt_screen.h"
 #include "platform/desktop/screen.h"
 #include "platform/desktop/wayland/portal_screen_cast.h"
 
@@ -35,6 +36,7 @@ private:
     QRect castMonitorRect(const Monitors& monitors) const;
     const PortalScreenCast::Offer& castOffer() const;
 
+    QtScreen m_qtScreen; // Qt's screens, read again only when they change
     QString m_castTokenFile;
     mutable std::optional<PortalScreenCast::Offer> m_castOffer; // asked of the portal once
     std::unique_ptr<PortalScreenCast> m_cast;
