@@ -20,13 +20,11 @@ source "$desktops/lib.sh"
 session_files=("$desktops/lib.sh" "$desktops/gnome.sh" "$desktops/gnome_driver.py" "$desktops/share_dialog.py")
 session_tools=(gnome-shell gsettings gdbus /usr/bin/python3 jq convert pipewire wireplumber Xvfb xdotool
                /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome)
-/usr/bin/python3 -c 'import gi' 2>/dev/null || skip "python3-gi is not installed"
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
+require_atspi_python
 enter_desktop_session "$@"
 
 source "$here/gnome.sh"
-convert -size 1280x800 xc:'#4a6070' "$work/plain.png" || fail "the wallpaper could not be made"
-start_gnome "$work/plain.png"
+start_plain_gnome
 
 # The X11 side: a screen of the same size, in the same session.
 Xvfb -displayfd 3 -nolisten tcp -screen 0 1280x800x24 3>"$work/display" >"$work/xvfb.log" 2>&1 &

@@ -83,6 +83,12 @@ start_gnome() {
     drive key 0xffe1
 }
 
+# start_plain_gnome: the shell on a plain wallpaper, nothing else to see.
+start_plain_gnome() {
+    convert -size 1280x800 xc:'#4a6070' "$work/plain.png" || fail "the wallpaper could not be made"
+    start_gnome "$work/plain.png"
+}
+
 # drive COMMAND: one command of gnome_driver.py, done.
 drive() {
     echo "$*" >&6

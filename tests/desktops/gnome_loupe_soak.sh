@@ -16,13 +16,11 @@ here=$(dirname "$(readlink -f "$0")")
 source "$here/lib.sh"
 session_tools=(gnome-shell gsettings gdbus /usr/bin/python3 jq convert pipewire wireplumber pw-cli
                /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome)
-/usr/bin/python3 -c 'import gi' 2>/dev/null || skip "python3-gi is not installed"
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
+require_atspi_python
 enter_desktop_session "$@"
 
 source "$here/gnome.sh"
-convert -size 1280x800 xc:'#4a6070' "$work/plain.png" || fail "the wallpaper could not be made"
-start_gnome "$work/plain.png"
+start_plain_gnome
 
 # What the desktop holds for the loupe: the shell's screen casts and
 # PipeWire's nodes (each share adds one).

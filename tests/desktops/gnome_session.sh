@@ -60,8 +60,7 @@ session_tools=(gnome-shell gsettings gdbus /usr/bin/python3 wl-paste convert com
                /usr/libexec/xdg-desktop-portal /usr/libexec/xdg-desktop-portal-gnome /usr/libexec/gsd-media-keys)
 [[ -d /usr/share/gnome-shell/extensions/ubuntu-appindicators@ubuntu.com ]] \
     || skip "the AppIndicator extension (gnome-shell-extension-appindicator) is not installed"
-/usr/bin/python3 -c 'import gi' 2>/dev/null || skip "python3-gi is not installed"
-/usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
+require_atspi_python
 enter_desktop_session "$@"
 
 source "$here/gnome.sh"

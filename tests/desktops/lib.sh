@@ -9,6 +9,13 @@
 
 skip() { echo "SKIP: $*"; exit 77; }
 
+# require_atspi_python: the Python bindings the dialogs are answered with
+# (share_dialog.py) and the screen is read with, or the test skips.
+require_atspi_python() {
+    /usr/bin/python3 -c 'import gi' 2>/dev/null || skip "python3-gi is not installed"
+    /usr/bin/python3 -c 'import pyatspi' 2>/dev/null || skip "python3-pyatspi is not installed"
+}
+
 # A failure while the desktop itself is gone, or goes within seconds (it
 # crashed: under load GNOME Shell 43 was seen to, and a crashing shell takes
 # a while to end), is told apart: 75, and the session runs again.
