@@ -40,14 +40,11 @@ QImage qtGrab(const Monitor& monitor, const QRect& part)
     return {};
 }
 
-} // namespace
-
-namespace {
-
 // Qt's screens as monitors, their device rectangles from the X server's
-// own monitors where it said.
-Monitors monitorsFrom(const std::optional<std::vector<X11Monitor>>& x11)
+// own monitors where there is one, else from Qt's ratio.
+Monitors qtMonitors()
 {
+    const std::optional<std::vector<X11Monitor>> x11 = x11Monitors();
     const QScreen* primary = QGuiApplication::primaryScreen();
     Monitors monitors;
     for (const QScreen* screen : QGuiApplication::screens())
@@ -57,11 +54,6 @@ Monitors monitorsFrom(const std::optional<std::vector<X11Monitor>>& x11)
 }
 
 } // namespace
-
-Monitors qtMonitors()
-{
-    return monitorsFrom(x11Monitors());
-}
 
 // The monitors change only with the toolkit's screens, which follow the X
 // server's: they are read once, and again after each change, rather than at
@@ -147,7 +139,6 @@ QPoint qtCursorPos(const Monitors& monitors)
     const Monitor* monitor = monitorAtLogical(monitors, logical);
     return monitor ? toDevice(*monitor, logical) : logical;
 }
-
 
 namespace {
 

@@ -22,7 +22,5 @@ private:
     mutable std::unique_ptr<ScreenWatch> m_watch;
 };
 
-// Qt's screens as monitors (device rectangles from the X server where there
-// is one, else from Qt's ratio), and Qt's cursor mapped to device pixels.
-Monitors qtMonitors();
+// Qt's cursor mapped to device pixels.
 QPoint qtCursorPos(const Monitors& monitors);

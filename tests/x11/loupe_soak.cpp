@@ -148,11 +148,11 @@ int main(int argc, char** argv)
             uses = std::max(kWarmUp + 10, arg.toInt());
     }
     const bool live = !castFolder.isEmpty();
-    QtScreen x11Screen;
+    QtScreen qtScreen;
     PortalScreen portalScreen(castFolder + QStringLiteral("/mirvane-screencast.token"));
     FakeDialogs dialogs; // a message would be a failure, not a window waiting for a click
     Services services;
-    services.screen = live ? static_cast<Screen*>(&portalScreen) : &x11Screen;
+    services.screen = live ? static_cast<Screen*>(&portalScreen) : &qtScreen;
     services.dialogs = &dialogs;
     QWidget owner; // the main window's place: owns the loupe, never shown
 
