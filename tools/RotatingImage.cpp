@@ -179,6 +179,31 @@ bool TRotatingImage::showEnlargedScreen(const QRect& square, int zoom)
     return true;
 }
 
+// A painter whose pixels lie above the toolkit's shows what the toolkit
+// paints too, or steps aside where the view may not be painted straight (a
+// widget over it, no picture): the toolkit's buffer shows then, once it
+// holds the newest view.
+void TRotatingImage::paintAbove()
+{
+    if (!m_painter || !m_painter->above())
+        return;
+    const bool behind = m_bufferBehind;
+    if (paintStraight())
+        m_bufferBehind = behind;
+    else if (behind)
+        update();
+    else
+        m_painter->withdraw();
+}
+
+// Hidden, the window may lose its surface: a painter above it is made anew.
+void TRotatingImage::hideEvent(QHideEvent* event)
+{
+    if (m_painter && m_painter->above())
+        m_painter.reset();
+    QWidget::hideEvent(event);
+}
+
 // The window system's picture, read into ours.
 void TRotatingImage::takePictureBack() const
 {
@@ -304,6 +329,7 @@ void TRotatingImage::paintEvent(QPaintEvent* event)
 {
     if ((QRegion(rect()) - event->region()).isEmpty())
         m_bufferBehind = false;
+    paintAbove();
     if (m_picture.isNull())
         return;
     takePictureBack();

@@ -63,6 +63,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -77,6 +78,7 @@ private:
     QPoint viewInWindow() const;
     WindowPainter* painterFor(QWidget* top);
     void paintedPastBuffer(QWindow* handle);
+    void paintAbove();
     bool uncovered() const;
     void takePictureBack() const;
 

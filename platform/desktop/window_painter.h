@@ -24,4 +24,10 @@ public:
     }
     // That canvas read back; null if there is none.
     virtual QImage enlargedScreen() const { return {}; }
+    // Whether the pixels painted lie above the toolkit's, on a surface of
+    // their own, rather than over them in the window: what the toolkit paints
+    // there shows only once they are withdrawn.
+    virtual bool above() const { return false; }
+    // Those pixels taken away, the toolkit's show again.
+    virtual void withdraw() {}
 };

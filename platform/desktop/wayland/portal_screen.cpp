@@ -3,6 +3,7 @@
 #include "platform/desktop/qt_screen.h"
 #include "platform/desktop/wayland/cast_frame.h"
 #include "platform/desktop/wayland/portal_request.h"
+#include "platform/desktop/wayland/surface_painter.h"
 
 #include <QCursor>
 #include <QDBusMessage>
@@ -105,6 +106,11 @@ const PortalScreenCast::Offer& PortalScreen::castOffer() const
     if (!m_castOffer)
         m_castOffer = PortalScreenCast::offer();
     return *m_castOffer;
+}
+
+std::unique_ptr<WindowPainter> PortalScreen::windowPainter(QWidget* window) const
+{
+    return SurfacePainter::create(window);
 }
 
 QString PortalScreen::liveUnavailable() const

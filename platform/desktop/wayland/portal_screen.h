@@ -29,6 +29,8 @@ public:
     void beginLive(int framesPerSecond, std::function<void(const QString&)> lost) override;
     void endLive() override;
     bool knowsWindowPlaces() const override { return false; }
+    // The view painted on a surface of its own over the window.
+    std::unique_ptr<WindowPainter> windowPainter(QWidget* window) const override;
 
 private:
     // The shared monitor's device rectangle among `monitors`; empty when the
