@@ -51,7 +51,8 @@ void TRotatingImage::drawOnCanvas(const std::function<void(QPainter&)>& draw)
 
 void TRotatingImage::refillCanvas(const std::function<void(QImage&)>& fill)
 {
-    const QSize size = canvasSize();
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = canvasAt(ratio);
     m_pictureOnServer = false;
     // A picture someone else holds (the clipboard, a saved copy) stays theirs.
     if (m_picture.size() != size || m_picture.format() != QImage::Format_RGB32 || !m_picture.isDetached())
@@ -59,8 +60,8 @@ void TRotatingImage::refillCanvas(const std::function<void(QImage&)>& fill)
     fill(m_picture);
     // Painted at once rather than at the next pass of the event loop.
     m_rotatedStale = true;
-    updateOpacity();
-    if (!paintStraight())
+    updateOpacity(ratio);
+    if (!paintStraight(ratio))
         repaint();
 }
 
@@ -106,9 +107,8 @@ bool TRotatingImage::straightPossible() const
 }
 
 // The view's top-left in its window's device pixels.
-QPoint TRotatingImage::viewInWindow() const
+QPoint TRotatingImage::viewInWindow(qreal ratio) const
 {
-    const qreal ratio = devicePixelRatioF();
     const QPoint offset = mapTo(window(), QPoint(0, 0));
     return QPoint(qRound(offset.x() * ratio), qRound(offset.y() * ratio));
 }
@@ -138,18 +138,18 @@ void TRotatingImage::paintedPastBuffer(QWindow* handle)
 // The pixels paintEvent() would set, put straight into the window. The
 // toolkit's buffer keeps the older view until it next paints the view, which
 // it is made to do before it shows the buffer again (see eventFilter()).
-bool TRotatingImage::paintStraight()
+bool TRotatingImage::paintStraight(qreal ratio)
 {
-    if (m_picture.isNull() || !coversView() || !straightPossible())
+    if (m_picture.isNull() || !coversView(ratio) || !straightPossible())
         return false;
     takePictureBack();
     QWidget* top = window();
-    const bool asItIs = pictureAsItIs();
+    const bool asItIs = pictureAsItIs(ratio);
     const QImage& shown = asItIs ? m_picture : rotatedImage();
-    const QPoint origin = asItIs ? pictureOrigin() : squareOrigin(shown.width());
-    const QRect part = QRect(-origin, canvasSize()) & shown.rect();
+    const QPoint origin = asItIs ? pictureOrigin(ratio) : squareOrigin(shown.width(), ratio);
+    const QRect part = QRect(-origin, canvasAt(ratio)) & shown.rect();
     WindowPainter* painter = painterFor(top);
-    if (!painter || !painter->paint(shown, part, viewInWindow() + origin + part.topLeft()))
+    if (!painter || !painter->paint(shown, part, viewInWindow(ratio) + origin + part.topLeft()))
         return false;
     paintedPastBuffer(top->windowHandle());
     return true;
@@ -157,24 +157,25 @@ bool TRotatingImage::paintStraight()
 
 bool TRotatingImage::showEnlargedScreen(const QRect& square, int zoom)
 {
-    const QSize size = canvasSize();
+    const qreal ratio = devicePixelRatioF();
+    const QSize size = canvasAt(ratio);
     if (zoom <= 0 || square.size() * zoom != size || m_angle != 0 || !straightPossible())
         return false;
     // A picture of the view's size stands for the window system's: its
     // buffer is reused where no one else holds it.
     if (m_picture.size() != size || m_picture.format() != QImage::Format_RGB32 || !m_picture.isDetached())
         m_picture = QImage(size, QImage::Format_RGB32);
-    if (!pictureAsItIs())
+    if (!pictureAsItIs(ratio))
         return false;
     QWidget* top = window();
-    const QPoint origin = pictureOrigin();
+    const QPoint origin = pictureOrigin(ratio);
     const QRect part = QRect(-origin, size) & m_picture.rect();
     WindowPainter* painter = painterFor(top);
-    if (!painter || !painter->paintEnlargedScreen(square, zoom, part, viewInWindow() + origin + part.topLeft()))
+    if (!painter || !painter->paintEnlargedScreen(square, zoom, part, viewInWindow(ratio) + origin + part.topLeft()))
         return false;
     m_pictureOnServer = true;
     m_rotatedStale = true;
-    updateOpacity();
+    updateOpacity(ratio);
     paintedPastBuffer(top->windowHandle());
     return true;
 }
@@ -183,12 +184,12 @@ bool TRotatingImage::showEnlargedScreen(const QRect& square, int zoom)
 // paints too, or steps aside where the view may not be painted straight (a
 // widget over it, no picture): the toolkit's buffer shows then, once it
 // holds the newest view.
-void TRotatingImage::paintAbove()
+void TRotatingImage::paintAbove(qreal ratio)
 {
     if (!m_painter || !m_painter->above())
         return;
     const bool behind = m_bufferBehind;
-    if (paintStraight())
+    if (paintStraight(ratio))
         m_bufferBehind = behind;
     else if (behind)
         update();
@@ -228,7 +229,13 @@ bool TRotatingImage::eventFilter(QObject* watched, QEvent* event)
 
 QSize TRotatingImage::canvasSize() const
 {
-    const qreal ratio = devicePixelRatioF();
+    return canvasAt(devicePixelRatioF());
+}
+
+// The view's size at `ratio` device pixels a logical one. The ratio is read
+// once for a whole step or paint: it goes through the window and its screen.
+QSize TRotatingImage::canvasAt(qreal ratio) const
+{
     return QSize(qRound(width() * ratio), qRound(height() * ratio));
 }
 
@@ -246,7 +253,7 @@ void TRotatingImage::setCenter(bool center)
     if (center == m_center)
         return;
     m_center = center;
-    updateOpacity();
+    updateOpacity(devicePixelRatioF());
     update();
 }
 
@@ -271,57 +278,57 @@ const QImage& TRotatingImage::rotatedImage() const
 void TRotatingImage::rebuild()
 {
     m_rotatedStale = true;
-    updateOpacity();
+    updateOpacity(devicePixelRatioF());
     update();
 }
 
 // Top-left, in device pixels, of a square of `side` turned in: centred in
 // the view with Center, else at its top-left.
-QPoint TRotatingImage::squareOrigin(int side) const
+QPoint TRotatingImage::squareOrigin(int side, qreal ratio) const
 {
     if (!m_center)
         return QPoint(0, 0);
-    const QSize canvas = canvasSize();
+    const QSize canvas = canvasAt(ratio);
     return QPoint((canvas.width() - side) / 2, (canvas.height() - side) / 2);
 }
 
 // Where the picture lies in the view at angle 0: at the middle of its square.
-QPoint TRotatingImage::pictureOrigin() const
+QPoint TRotatingImage::pictureOrigin(qreal ratio) const
 {
     const int side = rotationSquareSide(m_picture.width(), m_picture.height());
-    return squareOrigin(side) + QPoint((side - m_picture.width()) / 2, (side - m_picture.height()) / 2);
+    return squareOrigin(side, ratio) + QPoint((side - m_picture.width()) / 2, (side - m_picture.height()) / 2);
 }
 
 // At angle 0, a picture that covers the whole view leaves nothing of its
 // square's colour to see: the view shows the picture as it is.
-bool TRotatingImage::pictureAsItIs() const
+bool TRotatingImage::pictureAsItIs(qreal ratio) const
 {
     return m_angle == 0 && !m_picture.isNull()
-        && QRect(pictureOrigin(), m_picture.size()).contains(QRect(QPoint(0, 0), canvasSize()));
+        && QRect(pictureOrigin(ratio), m_picture.size()).contains(QRect(QPoint(0, 0), canvasAt(ratio)));
 }
 
 // Whether the paint sets every pixel of the view.
-bool TRotatingImage::coversView() const
+bool TRotatingImage::coversView(qreal ratio) const
 {
     if (m_picture.isNull())
         return false;
-    if (pictureAsItIs())
+    if (pictureAsItIs(ratio))
         return true;
     const int side = rotationSquareSide(m_picture.width(), m_picture.height());
-    return QRect(squareOrigin(side), QSize(side, side)).contains(QRect(QPoint(0, 0), canvasSize()));
+    return QRect(squareOrigin(side, ratio), QSize(side, side)).contains(QRect(QPoint(0, 0), canvasAt(ratio)));
 }
 
 // A view that paints all of itself spares the repaint of what lies under it.
-void TRotatingImage::updateOpacity()
+void TRotatingImage::updateOpacity(qreal ratio)
 {
-    const bool opaque = coversView();
+    const bool opaque = coversView(ratio);
     if (testAttribute(Qt::WA_OpaquePaintEvent) != opaque)
         setAttribute(Qt::WA_OpaquePaintEvent, opaque);
 }
 
 void TRotatingImage::resizeEvent(QResizeEvent* event)
 {
-    updateOpacity();
+    updateOpacity(devicePixelRatioF());
     QWidget::resizeEvent(event);
 }
 
@@ -329,25 +336,25 @@ void TRotatingImage::paintEvent(QPaintEvent* event)
 {
     if ((QRegion(rect()) - event->region()).isEmpty())
         m_bufferBehind = false;
-    paintAbove();
+    const qreal ratio = devicePixelRatioF();
+    paintAbove(ratio);
     if (m_picture.isNull())
         return;
     takePictureBack();
     // Drawn in device pixels: one picture pixel on one screen pixel.
     QPainter painter(this);
-    const qreal ratio = devicePixelRatioF();
     if (ratio != 1)
         painter.scale(1 / ratio, 1 / ratio);
-    if (pictureAsItIs()) {
-        painter.drawImage(pictureOrigin(), m_picture);
+    if (pictureAsItIs(ratio)) {
+        painter.drawImage(pictureOrigin(ratio), m_picture);
     } else {
         const QImage& rotated = rotatedImage();
-        painter.drawImage(squareOrigin(rotated.width()), rotated);
+        painter.drawImage(squareOrigin(rotated.width(), ratio), rotated);
     }
     // The device ratio changed under a picture of the old size: paint what
     // lies under the view again from the next frame on if it no longer covers it.
-    if (testAttribute(Qt::WA_OpaquePaintEvent) != coversView()) {
-        updateOpacity();
+    if (testAttribute(Qt::WA_OpaquePaintEvent) != coversView(ratio)) {
+        updateOpacity(ratio);
         update();
     }
 }

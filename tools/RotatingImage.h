@@ -67,18 +67,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The helpers below take the device pixel ratio, read once by their caller.
+    QSize canvasAt(qreal ratio) const;
     void rebuild();
-    QPoint squareOrigin(int side) const;
-    QPoint pictureOrigin() const;
-    bool pictureAsItIs() const;
-    bool coversView() const;
-    void updateOpacity();
-    bool paintStraight();
+    QPoint squareOrigin(int side, qreal ratio) const;
+    QPoint pictureOrigin(qreal ratio) const;
+    bool pictureAsItIs(qreal ratio) const;
+    bool coversView(qreal ratio) const;
+    void updateOpacity(qreal ratio);
+    bool paintStraight(qreal ratio);
     bool straightPossible() const;
-    QPoint viewInWindow() const;
+    QPoint viewInWindow(qreal ratio) const;
     WindowPainter* painterFor(QWidget* top);
     void paintedPastBuffer(QWindow* handle);
-    void paintAbove();
+    void paintAbove(qreal ratio);
     bool uncovered() const;
     void takePictureBack() const;
 
