@@ -42,7 +42,8 @@ constexpr std::uint32_t cursorMetaSize(std::uint32_t side)
 } // namespace
 
 // PipeWire's side: its thread loop, the connection and the stream. Every
-// callback runs on the loop's thread.
+// callback runs on the loop's thread but onProcess(), which runs on the
+// stream's data thread as each buffer comes, without a second wake-up.
 struct PipeWireStream::Loop {
     PipeWireStream* owner = nullptr;
     pw_thread_loop* thread = nullptr;
@@ -51,15 +52,15 @@ struct PipeWireStream::Loop {
     pw_stream* stream = nullptr;
     spa_hook coreListener{};
     spa_hook streamListener{};
-    std::optional<FramePixels> pixels;
-    QSize size;
     std::atomic<bool> closing{false};
     bool streamed = false;
 
-    // Shared with the owner's thread, under `mutex`: the newest buffer that
-    // holds a picture, kept out of the stream's queue until a newer one
-    // comes, and the cursor's last place.
+    // Shared between the threads, under `mutex`: the format agreed, the
+    // newest buffer that holds a picture, kept out of the stream's queue
+    // until a newer one comes, and the cursor's last place.
     mutable std::mutex mutex;
+    std::optional<FramePixels> pixels;
+    QSize size;
     pw_buffer* held = nullptr;
     QSize heldSize;
     FramePixels heldPixels = FramePixels::BGRx;
@@ -118,8 +119,11 @@ struct PipeWireStream::Loop {
         if (spa_format_parse(param, &mediaType, &mediaSubtype) < 0 || mediaType != SPA_MEDIA_TYPE_video
             || mediaSubtype != SPA_MEDIA_SUBTYPE_raw || spa_format_video_raw_parse(param, &raw) < 0)
             return;
-        self->pixels = framePixels(raw.format);
-        self->size = QSize(static_cast<int>(raw.size.width), static_cast<int>(raw.size.height));
+        {
+            const std::lock_guard lock(self->mutex);
+            self->pixels = framePixels(raw.format);
+            self->size = QSize(static_cast<int>(raw.size.width), static_cast<int>(raw.size.height));
+        }
 
         // Memory buffers (there may be no GPU), and the cursor's place in each.
         std::uint8_t room[1024];
@@ -157,14 +161,14 @@ struct PipeWireStream::Loop {
                 spa_buffer_find_meta_data(buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
             // A buffer that only moved the cursor carries no picture.
             const spa_data* plane = buffer->n_datas > 0 ? &buffer->datas[0] : nullptr;
-            const bool picture = self->pixels && plane && plane->data && plane->chunk && plane->chunk->size > 0
+            const bool picture = plane && plane->data && plane->chunk && plane->chunk->size > 0
                                  && !(plane->chunk->flags & SPA_CHUNK_FLAG_CORRUPTED);
             pw_buffer* giveBack = next;
             {
                 const std::lock_guard lock(self->mutex);
                 if (meta && spa_meta_cursor_is_valid(meta))
                     self->cursor = QPoint(meta->position.x, meta->position.y);
-                if (picture) {
+                if (picture && self->pixels) {
                     giveBack = self->held;
                     self->held = next;
                     self->heldSize = self->size;
@@ -261,7 +265,7 @@ struct PipeWireStream::Loop {
             SPA_FORMAT_VIDEO_maxFramerate, SPA_POD_CHOICE_RANGE_Fraction(&rate, &anyRate, &rate)));
         const int connected = pw_stream_connect(
             stream, PW_DIRECTION_INPUT, node,
-            static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS), &format, 1);
+            static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS), &format, 1);
         pw_thread_loop_unlock(thread);
         if (connected < 0) {
             *error = QStringLiteral("le flux de l'écran est inaccessible");
