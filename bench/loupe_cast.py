@@ -55,16 +55,24 @@ def move_wayland(x, y):
     drive("move %d %d" % (x, y))
 
 
-def cpu_seconds(pid):
-    """CPU seconds of every live thread of `pid`, to the nanosecond."""
-    total = 0
+def thread_cpu(pid):
+    """CPU nanoseconds and name of every live thread of `pid`, by thread id."""
+    threads = {}
     for task in os.listdir("/proc/%d/task" % pid):
         try:
             with open("/proc/%d/task/%s/schedstat" % (pid, task)) as f:
-                total += int(f.read().split()[0])
+                nanoseconds = int(f.read().split()[0])
+            with open("/proc/%d/task/%s/comm" % (pid, task)) as f:
+                threads[task] = (f.read().strip(), nanoseconds)
         except OSError:  # a thread that ended meanwhile
             pass
-    return total * 1e-9
+    return threads
+
+
+def by_thread(before, after):
+    """Each thread's CPU between two readings, as a comment line's text."""
+    return ", ".join("%s %.1f ms" % (name, (ns - before.get(task, (name, 0))[1]) / 1e6)
+                     for task, (name, ns) in sorted(after.items(), key=lambda item: int(item[0])))
 
 
 def wait_for(seconds, check):
@@ -115,7 +123,7 @@ def run(cast, moving, answer_dialog=False):
             sys.exit("the %s loupe did not come up" % ("Wayland" if cast else "X11"))
         move(300, 300)
         time.sleep(SETTLE)
-        before = cpu_seconds(process.pid)
+        before = thread_cpu(process.pid)
         start = time.monotonic()
         moves, last = 0, -1
         while (elapsed := time.monotonic() - start) < SPAN:
@@ -126,7 +134,11 @@ def run(cast, moving, answer_dialog=False):
                 move(300 + (i * 7) % 300, 300 + (i * 3) % 60)
                 moves, last = moves + 1, i
             time.sleep(max(0.0, start + (i + 1) * MOVE - time.monotonic()))
-        cpu = max(0.0, cpu_seconds(process.pid) - before)
+        after = thread_cpu(process.pid)
+        cpu = max(0.0, sum(ns for _, ns in after.values()) - sum(ns for _, ns in before.values())) * 1e-9
+        # Where the time went, thread by thread (the main one is the first).
+        print("# %s loupe, pointer %s, CPU by thread: %s" % ("Wayland" if cast else "X11", "moving" if moving else "still",
+                                                             by_thread(before, after)), flush=True)
         if process.poll() is not None:
             sys.exit("the loupe ended during its run (see loupe_host.log)")
         return cpu, moves / SPAN
