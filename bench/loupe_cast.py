@@ -121,6 +121,13 @@ def run(cast, moving, answer_dialog=False):
                 sys.exit("the share dialog: " + answered.stdout + answered.stderr)
         if not wait_for(60, up if cast else lambda: x11_window_up(process.pid)):
             sys.exit("the %s loupe did not come up" % ("Wayland" if cast else "X11"))
+        if cast:
+            # Out of the pointer's way, at the work area's top left: GNOME 48
+            # centres it, across the pointer's places, where the loupe would
+            # only play its animation instead of following.
+            drive("eval (area => global.get_window_actors().map(a => a.meta_window)"
+                  ".filter(w => w.get_title() === 'Loupe').forEach(w => w.move_frame(true, area.x, area.y)))"
+                  "(global.workspace_manager.get_active_workspace().get_work_area_for_monitor(0))")
         move(300, 300)
         time.sleep(SETTLE)
         before = thread_cpu(process.pid)
