@@ -315,10 +315,11 @@ done
 for place in "500 150" "900 400" "1279 799"; do check_loupe $place 3; done
 # With the pointer over the loupe, the view stands still and the search
 # animation plays over it: the view's own surface steps aside for it.
-animation_place() {
+animation_place() (
+    set -o pipefail
     shell_screenshot "$work/screen.png" \
         && convert "$work/screen.png" -crop "16x16+$((view_x - 8 + 96))+$((view_y - 8 + 104))" +repage rgb:- | md5sum
-}
+)
 animation_shown() { [[ $(animation_place) != "$still" ]]; }
 still=$(animation_place) || fail "no screenshot of the loupe"
 drive move $((view_x + 20)) $((view_y + 20))

@@ -249,8 +249,9 @@ bool SurfacePainter::paint(const QImage& picture, const QRect& part, QPoint at)
     const QRect place(at, part.size());
     // A surface of whole logical pixels only, and of one only where the
     // compositor knows no buffer scale.
-    if (!parent || scale == 0 || (scale > 1 && m_globals.compositorVersion < 3) || place.x() % scale || place.y() % scale || place.width() % scale
-        || place.height() % scale || !placeOver(parent, place, scale)) {
+    const bool wholePixels = scale > 0 && (scale == 1 || m_globals.compositorVersion >= 3) && place.x() % scale == 0
+                             && place.y() % scale == 0 && place.width() % scale == 0 && place.height() % scale == 0;
+    if (!parent || !wholePixels || !placeOver(parent, place, scale)) {
         withdraw();
         return false;
     }
