@@ -21,12 +21,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QSaveFile>
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
 #include <QWindow>
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 Tloupe* LoupeInstance = nullptr;
@@ -257,11 +259,12 @@ void Tloupe::Timer1Timer()
     // The cursor is read once: the picture and LastCursorPos tell the same
     // place.
     const Screen::Pointer pointer = m_screen.pointer();
-    if (!pointer.known)
-        return; // a shared screen not streaming yet
-    const QPoint cursor = pointer.cursor;
-    if (cursor == LastCursorPos)
+    // Nothing to follow: a shared screen not streaming yet, or a still pointer.
+    if (!pointer.known || pointer.cursor == LastCursorPos) {
+        parkUntilMoved();
         return;
+    }
+    const QPoint cursor = pointer.cursor;
     const Monitors monitors = pointer.monitors();
     // Where the desktop keeps our window's place to itself, the toolkit
     // still knows whether the pointer is over it.
@@ -293,6 +296,30 @@ void Tloupe::Timer1Timer()
             enlargeBlocksInto(square, canvas);
     });
     LastCursorPos = cursor;
+}
+
+// Where the screen tells when the pointer moves, the step sleeps until then
+// instead of waking every 150 ms to find it still.
+void Tloupe::parkUntilMoved()
+{
+    if (!m_screen.watchPointer([self = QPointer<Tloupe>(this)] {
+            if (self)
+                self->resumeSteps();
+        }))
+        return;
+    Timer1->stop();
+    m_parked = true;
+    m_parkedAt.start();
+}
+
+void Tloupe::resumeSteps()
+{
+    if (!std::exchange(m_parked, false) || CheckBox1->isChecked())
+        return;
+    Timer1->start();
+    // After a rest the move is followed at once; a quick one keeps the pace.
+    if (m_parkedAt.elapsed() >= kTimerInterval)
+        Timer1Timer();
 }
 
 QImage Tloupe::GrabScreenSquare(QPoint cursor, const Monitors& monitors, int Side) const
@@ -380,6 +407,7 @@ void Tloupe::SpeedButton2Click()
 
 void Tloupe::CheckBox1Click()
 {
+    m_parked = false;
     if (CheckBox1->isChecked())
         Timer1->stop();
     else

@@ -3,6 +3,7 @@
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/monitor_layout.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPoint>
 #include <QWidget>
@@ -72,11 +73,15 @@ private:
     void connectHandlers();
     QImage GrabScreenSquare(QPoint cursor, const Monitors& monitors, int Side) const;
     bool ShowEnlargedSquare(QPoint cursor, const Monitors& monitors, int side, int zoom);
+    void parkUntilMoved();
+    void resumeSteps();
     void setStayOnTop(bool onTop);
     bool savePicture(const QString& path, int filterIndex) const;
 
     Screen& m_screen;
     Dialogs& m_dialogs;
+    bool m_parked = false;     // the step waits for the screen to tell a move
+    QElapsedTimer m_parkedAt;  // since the step that parked
 };
 
 // The single loupe window, or null; the cursor position at the end of the

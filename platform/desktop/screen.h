@@ -52,6 +52,15 @@ public:
     {
         return {cursorPos(), [this] { return monitors(); }};
     }
+    // Where the screen itself tells when the pointer moves (a live share
+    // does), `moved` runs once, in the main thread, at the first move after
+    // the last pointer(). False where it cannot tell, or where the pointer
+    // has moved since: `moved` is then never called.
+    virtual bool watchPointer(std::function<void()> moved)
+    {
+        (void)moved;
+        return false;
+    }
     // A painter for `window`'s native window, or null where the desktop
     // offers none: the toolkit then paints as it does everywhere.
     virtual std::unique_ptr<WindowPainter> windowPainter(QWidget* window) const

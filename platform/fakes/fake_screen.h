@@ -40,6 +40,13 @@ public:
         }
     }
     bool knowsWindowPlaces() const override { return placesKnown; }
+    bool watchPointer(std::function<void()> moved) override
+    {
+        if (!tellsMoves)
+            return false;
+        watcher = std::move(moved);
+        return true;
+    }
 
     QImage picture;
     QPoint cursor;
@@ -54,5 +61,9 @@ public:
     std::function<void(const QString&)> lost;
     bool cursorKnown = true; // false: the share has not told the cursor yet
     bool placesKnown = true;
+    // The screen tells the pointer's moves, as a live share does: the watch
+    // the loupe set, until the test calls it.
+    bool tellsMoves = false;
+    std::function<void()> watcher;
     mutable int grabs = 0;
 };

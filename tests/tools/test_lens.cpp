@@ -26,6 +26,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <jpeglib.h>
+#include <utility>
 
 namespace {
 
@@ -297,6 +298,44 @@ TEST_F(LoupeTest, FreezingStopsTheTimerAndKeepsTheAnimationState)
     EXPECT_TRUE(loupe.Timer1->isActive());
     stepAt(QPoint(300, 100));
     EXPECT_FALSE(animating());
+}
+
+// Where the screen tells the pointer's moves, a still pointer (or a share not
+// streaming yet) stops the timer until the next move; the step then follows
+// at once after a rest, and "Bloquer" keeps the timer stopped.
+TEST_F(LoupeTest, StillPointerWaitsForTheScreenToTellAMove)
+{
+    screen.tellsMoves = true;
+    drawAt(QPoint(100, 100));
+    ASSERT_TRUE(loupe.Timer1->isActive());
+    ASSERT_FALSE(screen.watcher);
+
+    stepAt(QPoint(100, 100));
+    EXPECT_FALSE(loupe.Timer1->isActive());
+    ASSERT_TRUE(screen.watcher);
+
+    QTest::qWait(Tloupe::kTimerInterval + 20);
+    screen.cursor = QPoint(300, 200);
+    std::exchange(screen.watcher, nullptr)();
+    EXPECT_TRUE(loupe.Timer1->isActive());
+    EXPECT_EQ(LastCursorPos, QPoint(300, 200));
+
+    // A quick move waits for the timer's next step.
+    stepAt(QPoint(300, 200));
+    screen.cursor = QPoint(310, 200);
+    std::exchange(screen.watcher, nullptr)();
+    EXPECT_TRUE(loupe.Timer1->isActive());
+    EXPECT_EQ(LastCursorPos, QPoint(300, 200));
+
+    screen.cursorKnown = false;
+    stepAt(QPoint(320, 200));
+    EXPECT_FALSE(loupe.Timer1->isActive());
+    screen.cursorKnown = true;
+    loupe.CheckBox1->click();
+    std::exchange(screen.watcher, nullptr)();
+    EXPECT_FALSE(loupe.Timer1->isActive());
+    loupe.CheckBox1->click();
+    EXPECT_TRUE(loupe.Timer1->isActive());
 }
 
 TEST_F(LoupeTest, CopyPutsTheUnrotatedPictureOnTheClipboard)

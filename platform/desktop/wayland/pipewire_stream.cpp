@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -57,7 +58,8 @@ struct PipeWireStream::Loop {
 
     // Shared between the threads, under `mutex`: the format agreed, the
     // newest buffer that holds a picture, kept out of the stream's queue
-    // until a newer one comes, and the cursor's last place.
+    // until a newer one comes, the cursor's last place, the changes counted
+    // and whether the owner waits for the next one.
     mutable std::mutex mutex;
     std::optional<FramePixels> pixels;
     QSize size;
@@ -65,6 +67,8 @@ struct PipeWireStream::Loop {
     QSize heldSize;
     FramePixels heldPixels = FramePixels::BGRx;
     std::optional<QPoint> cursor;
+    quint64 changes = 0;
+    bool watching = false;
 
     explicit Loop(PipeWireStream* owner) : owner(owner)
     {
@@ -164,19 +168,33 @@ struct PipeWireStream::Loop {
             const bool picture = plane && plane->data && plane->chunk && plane->chunk->size > 0
                                  && !(plane->chunk->flags & SPA_CHUNK_FLAG_CORRUPTED);
             pw_buffer* giveBack = next;
+            bool tell = false;
             {
                 const std::lock_guard lock(self->mutex);
-                if (meta && spa_meta_cursor_is_valid(meta))
-                    self->cursor = QPoint(meta->position.x, meta->position.y);
+                const quint64 before = self->changes;
+                if (meta && spa_meta_cursor_is_valid(meta)) {
+                    const QPoint place(meta->position.x, meta->position.y);
+                    if (self->cursor != place) {
+                        self->cursor = place;
+                        ++self->changes;
+                    }
+                }
                 if (picture && self->pixels) {
+                    if (!self->held)
+                        ++self->changes;
                     giveBack = self->held;
                     self->held = next;
                     self->heldSize = self->size;
                     self->heldPixels = *self->pixels;
                 }
+                tell = self->watching && self->changes != before;
+                if (tell)
+                    self->watching = false;
             }
             if (giveBack)
                 pw_stream_queue_buffer(self->stream, giveBack);
+            if (tell)
+                self->owner->reportMove();
         }
     }
 
@@ -263,9 +281,9 @@ struct PipeWireStream::Loop {
             SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&size, &smallest, &largest),
             SPA_FORMAT_VIDEO_framerate, SPA_POD_Fraction(&anyRate),
             SPA_FORMAT_VIDEO_maxFramerate, SPA_POD_CHOICE_RANGE_Fraction(&rate, &anyRate, &rate)));
-        const int connected = pw_stream_connect(
-            stream, PW_DIRECTION_INPUT, node,
-            static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS), &format, 1);
+        const auto flags = static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS
+                                                        | PW_STREAM_FLAG_RT_PROCESS);
+        const int connected = pw_stream_connect(stream, PW_DIRECTION_INPUT, node, flags, &format, 1);
         pw_thread_loop_unlock(thread);
         if (connected < 0) {
             *error = QStringLiteral("le flux de l'écran est inaccessible");
@@ -304,12 +322,30 @@ QImage PipeWireStream::picture(const QRect& part) const
     return m_loop ? m_loop->picture(part) : QImage();
 }
 
-std::optional<QPoint> PipeWireStream::cursor() const
+PipeWireStream::Cursor PipeWireStream::cursor() const
 {
     if (!m_loop)
-        return std::nullopt;
+        return {};
     const std::lock_guard lock(m_loop->mutex);
-    return m_loop->cursor;
+    return {m_loop->cursor, m_loop->changes};
+}
+
+bool PipeWireStream::watchCursor(quint64 changes, std::function<void()> moved)
+{
+    if (!m_loop)
+        return false;
+    const std::lock_guard lock(m_loop->mutex);
+    m_loop->watching = changes == m_loop->changes;
+    m_moved = m_loop->watching ? std::move(moved) : nullptr;
+    return m_loop->watching;
+}
+
+void PipeWireStream::reportMove()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        if (auto moved = std::exchange(m_moved, nullptr))
+            moved();
+    }, Qt::QueuedConnection);
 }
 
 void PipeWireStream::reportLoss()

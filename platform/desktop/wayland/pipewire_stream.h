@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -31,8 +32,17 @@ public:
     // `part` of the newest frame (frame pixels) as a picture; null before
     // the first frame or when `part` is not inside it.
     QImage picture(const QRect& part) const;
-    // The cursor's place in the frame, as the stream last told it.
-    std::optional<QPoint> cursor() const;
+    // The cursor's place in the frame, as the stream last told it, and how
+    // many changes the stream has told so far: of that place, or a first
+    // picture.
+    struct Cursor {
+        std::optional<QPoint> place;
+        quint64 changes = 0;
+    };
+    Cursor cursor() const;
+    // `moved` runs once, in this object's thread, at the first change after
+    // `changes`. False, and `moved` is dropped, where one came since.
+    bool watchCursor(quint64 changes, std::function<void()> moved);
 
 signals:
     // The stream ended or failed after it opened (in the object's thread).
@@ -41,7 +51,9 @@ signals:
 private:
     struct Loop;
     void reportLoss();
+    void reportMove();
 
     std::unique_ptr<Loop> m_loop;
     QString m_error;
+    std::function<void()> m_moved; // the watch on the cursor, if any
 };

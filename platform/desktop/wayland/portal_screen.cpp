@@ -92,13 +92,20 @@ Screen::Pointer PortalScreen::pointer() const
     if (!m_casting)
         return {m_cast ? QPoint() : qtCursorPos(all), knownMonitors, !m_cast};
     const PipeWireStream& stream = *m_cast->stream();
-    const std::optional<QPoint> cursor = stream.cursor();
+    const PipeWireStream::Cursor cursor = stream.cursor();
+    m_cursorChanges = cursor.changes;
     const QSize frame = stream.frameSize();
     const QRect monitor = castMonitorRect(all);
     // Nothing to show before the first picture.
-    if (!cursor || frame.isEmpty() || monitor.isEmpty())
+    if (!cursor.place || frame.isEmpty() || monitor.isEmpty())
         return {{}, knownMonitors, false};
-    return {frameToDevice(*cursor, frame, monitor), knownMonitors};
+    return {frameToDevice(*cursor.place, frame, monitor), knownMonitors};
+}
+
+bool PortalScreen::watchPointer(std::function<void()> moved)
+{
+    // The stream tells each move of the pointer as it comes.
+    return m_casting && m_cast->stream()->watchCursor(m_cursorChanges, std::move(moved));
 }
 
 const PortalScreenCast::Offer& PortalScreen::castOffer() const

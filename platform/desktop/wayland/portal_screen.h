@@ -28,6 +28,7 @@ public:
     QString liveUnavailable() const override;
     void beginLive(int framesPerSecond, std::function<void(const QString&)> lost) override;
     void endLive() override;
+    bool watchPointer(std::function<void()> moved) override;
     bool knowsWindowPlaces() const override { return false; }
     // The view painted on a surface of its own over the window.
     std::unique_ptr<WindowPainter> windowPainter(QWidget* window) const override;
@@ -43,4 +44,5 @@ private:
     mutable std::optional<PortalScreenCast::Offer> m_castOffer; // asked of the portal once
     std::unique_ptr<PortalScreenCast> m_cast;
     bool m_casting = false; // started, frames may come
+    mutable quint64 m_cursorChanges = 0; // as the last pointer() saw them
 };

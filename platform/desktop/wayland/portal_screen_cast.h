@@ -33,6 +33,7 @@ public:
     void start(int framesPerSecond, uint version);
     // Null until started.
     const PipeWireStream* stream() const { return m_stream.get(); }
+    PipeWireStream* stream() { return m_stream.get(); }
     // Where the desktop says the shared monitor is.
     const CastPlace& place() const { return m_place; }
 
