@@ -1,5 +1,6 @@
 #include "platform/desktop/qt_screen.h"
 
+#include "platform/desktop/x11/pointer_watch_x11.h"
 #include "platform/desktop/x11/screen_x11.h"
 
 #include <QCursor>
@@ -167,7 +168,17 @@ std::unique_ptr<WindowPainter> QtScreen::windowPainter(QWidget* window) const
 
 QPoint QtScreen::cursorPos() const
 {
-    if (const std::optional<QPoint> pointer = x11Pointer())
-        return *pointer;
+    m_x11Pointer = x11Pointer();
+    if (m_x11Pointer)
+        return *m_x11Pointer;
     return qtCursorPos(monitors());
+}
+
+bool QtScreen::watchPointer(std::function<void()> moved)
+{
+    if (!m_x11Pointer)
+        return false;
+    if (!m_pointerWatch)
+        m_pointerWatch = std::make_unique<X11PointerWatch>();
+    return m_pointerWatch->arm(*m_x11Pointer, std::move(moved));
 }

@@ -3,8 +3,10 @@
 #include "platform/desktop/screen.h"
 
 #include <memory>
+#include <optional>
 
 class ScreenWatch;
+class X11PointerWatch;
 
 // The real desktop: X11 where there is an X display, Qt's screens elsewhere.
 class QtScreen final : public Screen {
@@ -16,10 +18,14 @@ public:
     QImage grabOn(const Monitors& monitors, const QRect& area) const override;
     QPoint cursorPos() const override;
     std::unique_ptr<WindowPainter> windowPainter(QWidget* window) const override;
+    // On X11, from the server's motion events.
+    bool watchPointer(std::function<void()> moved) override;
 
 private:
     // The monitors as last read, until the toolkit's screens change.
     mutable std::unique_ptr<ScreenWatch> m_watch;
+    mutable std::optional<QPoint> m_x11Pointer; // as cursorPos() last read it from X
+    std::unique_ptr<X11PointerWatch> m_pointerWatch;
 };
 
 // Qt's cursor mapped to device pixels.

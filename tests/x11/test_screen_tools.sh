@@ -12,7 +12,7 @@ program=${1:?usage: test_screen_tools.sh MIRVANE CLOSE_REQUEST}
 close_request=${2:?usage: test_screen_tools.sh MIRVANE CLOSE_REQUEST}
 
 source "$(dirname "$0")/lib.sh"
-require Xvfb xdotool xwininfo trayer xclip display import convert compare identify
+require Xvfb xdotool xwininfo trayer xclip display import convert compare identify python3
 start_xvfb
 start_tray_host
 
@@ -81,4 +81,57 @@ for _ in $(seq 10); do
 done
 [[ -n $shown ]] || fail "the loupe does not show the 20x20 square at $cx,$cy enlarged 10 times"
 
-echo "PASS: capture 200x150 equal to the screen, viewer 210x204, Effacer empties the clipboard, loupe at zoom 10"
+# shows_square X Y: the view comes to show the square at X, Y.
+shows_square() {
+    import -window root -crop "20x20+$1+$2" +repage "$work/square.png"
+    convert "$work/square.png" -sample 1000% "$work/expected.png"
+    view_is_expected() {
+        import -window root -crop "200x200+$((lx + 8))+$((ly + 8))" +repage "$work/view.png" \
+            && same_pixels "$work/expected.png" "$work/view.png"
+    }
+    wait_until view_is_expected
+}
+# The main thread's wake-ups over two seconds.
+wakes() {
+    local before after
+    before=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$mirvane_pid/status")
+    sleep 2
+    after=$(awk '/^voluntary_ctxt_switches/ { print $2 }' "/proc/$mirvane_pid/status")
+    echo $((after - before))
+}
+# pointer_to HOW X Y: the pointer moved as a device moves it (HOW is xtest)
+# or warped by a program (warp).
+pointer_to() {
+    python3 - "$@" <<'PY'
+import ctypes, sys
+how, px, py = sys.argv[1], int(sys.argv[2]), int(sys.argv[3])
+x = ctypes.CDLL("libX11.so.6")
+x.XOpenDisplay.restype = ctypes.c_void_p
+x.XDefaultRootWindow.restype = ctypes.c_ulong
+x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x.XCloseDisplay.argtypes = [ctypes.c_void_p]
+d = x.XOpenDisplay(None)
+if how == "xtest":
+    xtest = ctypes.CDLL("libXtst.so.6")
+    xtest.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+    xtest.XTestFakeMotionEvent(d, -1, px, py, 0)
+else:
+    x.XWarpPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong] + [ctypes.c_int] * 2 \
+        + [ctypes.c_uint] * 2 + [ctypes.c_int] * 2
+    x.XWarpPointer(d, 0, x.XDefaultRootWindow(d), 0, 0, 0, 0, px, py)
+x.XCloseDisplay(d)
+PY
+}
+# With the pointer still, the loupe's step sleeps instead of waking every
+# 150 ms (13 times in two seconds); a move wakes it, whether the pointer is
+# moved as a device moves it or warped by a program.
+still=$(wakes)
+echo "# $still wake-ups in two seconds with the pointer still"
+(( still < 7 )) || fail "with the pointer still, the loupe woke $still times in two seconds"
+pointer_to xtest 340 170 || fail "the pointer could not be moved"
+shows_square 340 170 || fail "the loupe did not follow the pointer's move to 340,170"
+sleep 0.5
+pointer_to warp 360 190 || fail "the pointer could not be warped"
+shows_square 360 190 || fail "the loupe did not follow the pointer warped to 360,190"
+
+echo "PASS: capture 200x150 equal to the screen, viewer 210x204, Effacer empties the clipboard, loupe at zoom 10, asleep while the pointer stands still"

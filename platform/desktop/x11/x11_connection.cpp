@@ -70,6 +70,12 @@ xcb_connection_t* screenToolsConnection()
     return own ? own.get() : ownFor;
 }
 
+bool screenToolsConnectionIsOwn()
+{
+    xcb_connection_t* c = screenToolsConnection();
+    return c && c != qtX11()->connection();
+}
+
 const xcb_screen_t* rootScreen(xcb_connection_t* c)
 {
     const xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));

@@ -14,6 +14,9 @@
 // Opened on first use, again if Qt's display changes; Qt's connection where
 // no other can be opened; null without X.
 xcb_connection_t* screenToolsConnection();
+// Whether that connection is the tools' own: events asked for on Qt's would
+// go to Qt.
+bool screenToolsConnectionIsOwn();
 
 // The connection's only screen, or null (several screens, none).
 const xcb_screen_t* rootScreen(xcb_connection_t* c);
