@@ -7,7 +7,8 @@
 // the pairs with quartiles. xzoom repaints on every step whatever the pointer
 // does; the loupe, on every step that the pointer moved.
 //   still_ratio: the loupe with the pointer standing still, against a
-//   process that only reads the cursor every 150 ms, as the loupe reads it.
+//   process that only reads the cursor every 150 ms, as the loupe reads it
+//   while the pointer moves.
 //   reader_ratio: that cursor-reading Qt process against xzoom, the pointer
 //   moving: the floor under any Qt loupe that follows the pointer.
 //   timer_ratio: a Qt process that only wakes every 150 ms against xzoom:

@@ -96,7 +96,8 @@ def main():
             spread(b, "cpu_ratio") + "; %.0f µs vs %.0f µs a step" % (b["loupe_us_per_step"], b["xzoom_us_per_step"]))
     b = next((v for k, v in loupe.items() if k.startswith("BM_StillPointer")), None)
     if b:
-        row("loupe, pointer still", "CPU over 6 s ÷ a Qt process reading the cursor every 150 ms as the loupe does",
+        row("loupe, pointer still", "CPU over 6 s ÷ a Qt process reading the cursor every 150 ms, as the loupe "
+            "does while the pointer moves",
             spread(b, "still_ratio"))
     b = next((v for k, v in loupe.items() if k.startswith("BM_CursorReaderVsXzoom")), None)
     if b:
