@@ -118,6 +118,7 @@ void TForm1::ToolButton1Click()
     button->SetHint(m_services.dialogs->inputBox(QStringLiteral("Titre du bouton"),
                                                  QStringLiteral("Entrer le titre du nouveau bouton"),
                                                  fileNamePart(choice->path)));
+    configChanged();
 }
 
 void TForm1::AddButtonForFile(const QString& path)
@@ -131,6 +132,7 @@ void TForm1::AddButtonForFile(const QString& path)
     button->SetHint(m_services.dialogs->inputBox(QStringLiteral("Titre du bouton"),
                                                  QStringLiteral("Entrer le titre du nouveau bouton"),
                                                  fileNamePart(path)));
+    configChanged();
 }
 
 void TForm1::ToolButton4Click()
@@ -140,6 +142,7 @@ void TForm1::ToolButton4Click()
     const std::vector<QPoint> places = arrangedPlaces(static_cast<int>(buttons.size()), ScrollBox1->outerWidth());
     for (std::size_t i = 0; i < buttons.size(); ++i)
         ScrollBox1->place(buttons[i], places[i]);
+    configChanged();
 }
 
 void TForm1::WMDropFiles(const QStringList& paths)

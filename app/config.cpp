@@ -1,6 +1,8 @@
 #include "app/main_window.h"
 
+#include "app/auto_save.h"
 #include "app/board_entries.h"
+#include "app/config_file.h"
 
 #include "components/ScrollBox.h"
 #include "components/bspAppExecBtn.h"
@@ -11,8 +13,10 @@
 #include "platform/session/locations.h"
 
 #include <QAction>
-#include <QDir>
+#include <QMessageBox>
 #include <QToolBar>
+
+#include <cstdio>
 
 namespace {
 
@@ -78,34 +82,50 @@ void TForm1::drawCustomIcon(TbspRunAppBtn* button, const QString& iconPath)
     button->DrawIconGlyph(m_services.shell->associatedIcon(iconPath), 33);
 }
 
-void TForm1::SaveConfig()
+ConfigState TForm1::configState() const
 {
-    const QString path = configPath();
-    const QRect R = normalPlacement();
-
-    Profile::LoadStatus status;
-    Profile ini = Profile::load(path, &status);
-    // A file that cannot be read cannot be rewritten without losing it.
-    if (status == Profile::LoadStatus::Unreadable)
-        throw MirvaneError(QStringLiteral("Impossible d'écrire dans %1").arg(path));
-
-    ini.writeInteger(kApp, QStringLiteral("top"), R.top());
-    ini.writeInteger(kApp, QStringLiteral("left"), R.left());
-    ini.writeInteger(kApp, QStringLiteral("width"), R.left() + R.width());
-    ini.writeInteger(kApp, QStringLiteral("height"), R.top() + R.height());
-    ini.writeInteger(kApp, QStringLiteral("color"), m_color);
-    ini.writeBool(kApp, QStringLiteral("hide"), Hideafterlaunch1->isChecked());
-
-    std::vector<BoardEntry> entries;
+    ConfigState state;
+    state.placement = normalPlacement();
+    state.color = m_color;
+    state.hideAfterLaunch = Hideafterlaunch1->isChecked();
     for (std::size_t i = 1; i < ButtonSlots.size(); ++i) {
         const TbspRunAppBtn* button = ButtonSlots[i];
         if (button)
-            entries.push_back({static_cast<int>(i), button->FileName(), button->Hint(), button->FileParams,
-                               button->IconPath, ScrollBox1->placeOf(button)});
+            state.entries.push_back({static_cast<int>(i), button->FileName(), button->Hint(), button->FileParams,
+                                     button->IconPath, ScrollBox1->placeOf(button)});
     }
-    writeBoardEntries(ini, entries);
+    return state;
+}
 
-    // The user's configuration folder may not exist yet.
-    if (!QDir().mkpath(folderPart(path)) || !ini.save(path))
+void TForm1::SaveConfig()
+{
+    if (m_autoSave)
+        m_autoSave->takeOver();
+    const QString path = configPath();
+    if (writeConfigFile(path, configState(), false) == ConfigWrite::Failed)
         throw MirvaneError(QStringLiteral("Impossible d'écrire dans %1").arg(path));
+}
+
+void TForm1::configChanged()
+{
+    if (m_autoSave)
+        m_autoSave->changed();
+}
+
+void TForm1::startAutoSave()
+{
+    m_autoSave = new AutoSave(configPath(), [this] { return configState(); }, this);
+    connect(m_autoSave, &AutoSave::failed, this, [this](const QString& path) {
+        std::fprintf(stderr, "mirvane: impossible d'enregistrer %s\n", qPrintable(path));
+        // Told without blocking: the window may be hidden, and the user busy.
+        auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Mirvane"),
+                                    QStringLiteral("Impossible d'enregistrer la configuration dans %1.\n"
+                                                   "Les changements sont gardés : ils seront enregistrés "
+                                                   "à la prochaine modification, ou en quittant.")
+                                        .arg(path),
+                                    QMessageBox::Ok, this);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::NonModal);
+        box->show();
+    });
 }

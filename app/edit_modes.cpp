@@ -91,6 +91,7 @@ void TForm1::ButtonMouseUp(TbspRunAppBtn* sender)
 {
     ScrollBox1->place(sender, snapToGrid(ScrollBox1->placeOf(sender)));
     sender->OnMouseMove = nullptr;
+    configChanged();
 }
 
 void TForm1::execg(TbspRunAppBtn* sender)
@@ -106,12 +107,14 @@ void TForm1::execg(TbspRunAppBtn* sender)
     // Asked from inside the button's own click: destroyed once that is over.
     sender->hide();
     sender->deleteLater();
+    configChanged();
 }
 
 void TForm1::exech(TbspRunAppBtn* sender)
 {
     sender->SetHint(m_services.dialogs->inputBox(QStringLiteral("Titre du bouton"), QStringLiteral("Nouveau titre"),
                                                  sender->Hint()));
+    configChanged();
 }
 
 void TForm1::execpa(TbspRunAppBtn* sender)
@@ -119,6 +122,7 @@ void TForm1::execpa(TbspRunAppBtn* sender)
     sender->FileParams = m_services.dialogs->inputBox(
         QStringLiteral("Paramètres"), QStringLiteral("Ajouter les parametres nécessaires à l'application"),
         sender->FileParams);
+    configChanged();
 }
 
 void TForm1::execp(TbspRunAppBtn* sender)
@@ -130,6 +134,7 @@ void TForm1::execp(TbspRunAppBtn* sender)
     sender->SetUseFileIcon(false);
     drawCustomIcon(sender, choice->path);
     sender->IconPath = choice->path;
+    configChanged();
 }
 
 void TForm1::ButtonTitle1Click()

@@ -168,6 +168,8 @@ void TForm1::FormCreate()
     if (!guarded([this] { LoadConfig(); }))
         return;
     // Registrations that need the loaded window come after the load.
+    startAutoSave();
+    connect(Hideafterlaunch1, &QAction::toggled, this, &TForm1::configChanged);
     setAcceptDrops(true);
     RefreshTrayIcon();
     registerHotKey();
@@ -272,4 +274,5 @@ void TForm1::SetColor(TColor color)
     QPalette pal = ScrollBox1->palette();
     pal.setColor(QPalette::Window, toQColor(color));
     ScrollBox1->setPalette(pal);
+    configChanged();
 }

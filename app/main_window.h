@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/command_line.h"
+#include "app/config_file.h"
 #include "platform/desktop/dialogs.h"
 #include "platform/desktop/services.h"
 #include "platform/kit/tcolor.h"
@@ -18,6 +19,7 @@ class QLabel;
 class QMenu;
 class QStatusBar;
 class QToolBar;
+class AutoSave;
 class BoardKeys;
 class FrameWatch;
 class ScrollBox;
@@ -98,6 +100,11 @@ public:
     QString configPath() const;
     void LoadConfig();
     void SaveConfig();
+    // What the file keeps, as the window holds it now.
+    ConfigState configState() const;
+    // Something the file keeps has changed: written once changes settle.
+    void configChanged();
+    AutoSave* autoSave() const { return m_autoSave; }
     void ToolButton3Click(); // "Enregistrer"
     // The file holds one line per value: a path with a line break (legal
     // here) could only be stored as another path, so it is refused with a
@@ -210,6 +217,7 @@ private:
     void createButtonMenu();
     void refreshShowHideCaption();
     void registerHotKey();
+    void startAutoSave();
     void setHotKeyNote(const QString& note, const QString& tip);
     void unregisterHotKey();
     void setNormalHandlers(TbspRunAppBtn* button);
@@ -222,6 +230,7 @@ private:
     Services m_services;
     BoardKeys* m_boardKeys = nullptr;
     ShortcutOffer* m_shortcutOffer = nullptr;
+    AutoSave* m_autoSave = nullptr; // from a successful load on
     TColor m_color = clBtnFace;
     QRect m_normalRect;          // outer; null until placed or first shown
     bool m_placed = false;       // a stored placement was applied

@@ -81,6 +81,7 @@ void TForm1::moveEvent(QMoveEvent* event)
     QMainWindow::moveEvent(event);
     if (!fitToFrame())
         rememberNormalPlacement();
+    configChanged();
 }
 
 void TForm1::resizeEvent(QResizeEvent* event)
@@ -88,4 +89,5 @@ void TForm1::resizeEvent(QResizeEvent* event)
     QMainWindow::resizeEvent(event);
     if (!fitToFrame())
         rememberNormalPlacement();
+    configChanged();
 }

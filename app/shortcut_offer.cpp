@@ -1,11 +1,10 @@
 #include "app/shortcut_offer.h"
 
+#include "app/config_file.h"
 #include "platform/desktop/errors.h"
 #include "platform/formats/profile.h"
-#include "platform/kit/paths.h"
 
 #include <QAction>
-#include <QDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -151,13 +150,7 @@ bool ShortcutOffer::answered() const
 
 void ShortcutOffer::rememberAnswer()
 {
-    Profile::LoadStatus status;
-    Profile ini = Profile::load(m_settingsFile, &status);
-    // A file that cannot be read cannot be rewritten without losing it.
-    if (status != Profile::LoadStatus::Unreadable) {
-        ini.writeBool(kApp, kAskedKey, true);
-        if (QDir().mkpath(folderPart(m_settingsFile)) && ini.save(m_settingsFile))
-            return;
-    }
-    throw MirvaneError(QStringLiteral("Impossible d'écrire dans %1").arg(m_settingsFile));
+    const auto remember = [](Profile& ini) { ini.writeBool(kApp, kAskedKey, true); };
+    if (editConfigFile(m_settingsFile, remember, false) == ConfigWrite::Failed)
+        throw MirvaneError(QStringLiteral("Impossible d'écrire dans %1").arg(m_settingsFile));
 }
