@@ -11,11 +11,6 @@
 class QAction;
 class QWidget;
 
-// Control+F5 through the desktop's own shortcut settings, where no portal
-// binds it (GNOME without global shortcuts). Mirvane's entry is looked up at
-// each start and kept up to date; without one, the user is asked once, when
-// the window first shows, and nothing is bound without a "Oui". A menu entry
-// offers it again.
 // What the key runs: `program` with --toggle, which shows or hides the window.
 QStringList toggleCommand(const QString& program);
 
@@ -23,6 +18,11 @@ QStringList toggleCommand(const QString& program);
 // desktop has none); what was done, in French.
 QString forgetShortcut(DesktopShortcuts* shortcuts);
 
+// Control+F5 through the desktop's own shortcut settings, where no portal
+// binds it (GNOME without global shortcuts). Mirvane's entry is looked up at
+// each start and kept up to date; without one, the user is asked once, when
+// the window first shows, and nothing is bound without a "Oui". A menu entry
+// offers it again.
 class ShortcutOffer : public QObject {
     Q_OBJECT
 public:

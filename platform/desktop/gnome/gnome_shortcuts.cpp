@@ -93,6 +93,16 @@ struct GnomeShortcuts::Backend {
     GSettingsSchema* mediaKeys = nullptr;
     GSettingsSchema* customKeybinding = nullptr;
 
+    Backend() = default;
+    Backend(const Backend&) = delete;
+    Backend& operator=(const Backend&) = delete;
+    ~Backend()
+    {
+        g_clear_pointer(&mediaKeys, g_settings_schema_unref);
+        g_clear_pointer(&customKeybinding, g_settings_schema_unref);
+        g_clear_object(&settings);
+    }
+
     GSettings* open(GSettingsSchema* schema, const QString& path = QString()) const
     {
         const QByteArray where = path.toUtf8();
@@ -142,7 +152,7 @@ struct GnomeShortcuts::Backend {
     }
 };
 
-GnomeShortcuts::GnomeShortcuts(const QString& keyFile) : m_backend(new Backend)
+GnomeShortcuts::GnomeShortcuts(const QString& keyFile) : m_backend(std::make_unique<Backend>())
 {
     m_backend->mediaKeys = lookUpSchema(kMediaKeys);
     m_backend->customKeybinding = lookUpSchema(kCustomKeybinding);
@@ -150,13 +160,7 @@ GnomeShortcuts::GnomeShortcuts(const QString& keyFile) : m_backend(new Backend)
         m_backend->settings = g_keyfile_settings_backend_new(keyFile.toUtf8().constData(), "/", nullptr);
 }
 
-GnomeShortcuts::~GnomeShortcuts()
-{
-    g_clear_pointer(&m_backend->mediaKeys, g_settings_schema_unref);
-    g_clear_pointer(&m_backend->customKeybinding, g_settings_schema_unref);
-    g_clear_object(&m_backend->settings);
-    delete m_backend;
-}
+GnomeShortcuts::~GnomeShortcuts() = default;
 
 bool GnomeShortcuts::usable() const
 {

@@ -2,6 +2,8 @@
 
 #include "platform/desktop/desktop_shortcuts.h"
 
+#include <memory>
+
 // GNOME's custom keyboard shortcuts, read and written through GSettings as
 // GNOME Settings does, for its settings daemon to run. The user's other
 // entries are left as they are.
@@ -23,5 +25,5 @@ public:
 
 private:
     struct Backend;
-    Backend* m_backend;
+    std::unique_ptr<Backend> m_backend;
 };

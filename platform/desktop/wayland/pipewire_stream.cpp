@@ -224,13 +224,9 @@ struct PipeWireStream::Loop {
     bool open(int fd, unsigned node, int framesPerSecond, QString* error)
     {
         thread = pw_thread_loop_new("mirvane-cast", nullptr);
-        if (!thread) {
-            ::close(fd);
-            *error = QStringLiteral("PipeWire ne démarre pas");
-            return false;
-        }
-        context = pw_context_new(pw_thread_loop_get_loop(thread), nullptr, 0);
-        if (!context || pw_thread_loop_start(thread) < 0) {
+        if (thread)
+            context = pw_context_new(pw_thread_loop_get_loop(thread), nullptr, 0);
+        if (!thread || !context || pw_thread_loop_start(thread) < 0) {
             ::close(fd);
             *error = QStringLiteral("PipeWire ne démarre pas");
             return false;

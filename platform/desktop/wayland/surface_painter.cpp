@@ -238,6 +238,12 @@ bool SurfacePainter::placeOver(wl_surface* parent, const QRect& place, int scale
     return true;
 }
 
+bool wholePixels(const QRect& place, int scale, int compositorVersion)
+{
+    return scale > 0 && (scale == 1 || compositorVersion >= 3) && place.x() % scale == 0 && place.y() % scale == 0
+           && place.width() % scale == 0 && place.height() % scale == 0;
+}
+
 bool SurfacePainter::paint(const QImage& picture, const QRect& part, QPoint at)
 {
     if (!m_window || picture.format() != QImage::Format_RGB32 || part.isEmpty()
@@ -247,11 +253,7 @@ bool SurfacePainter::paint(const QImage& picture, const QRect& part, QPoint at)
     auto* parent = handle ? static_cast<wl_surface*>(waylandResource("surface", handle)) : nullptr;
     const int scale = handle ? wholeScale(handle) : 0;
     const QRect place(at, part.size());
-    // A surface of whole logical pixels only, and of one only where the
-    // compositor knows no buffer scale.
-    const bool wholePixels = scale > 0 && (scale == 1 || m_globals.compositorVersion >= 3) && place.x() % scale == 0
-                             && place.y() % scale == 0 && place.width() % scale == 0 && place.height() % scale == 0;
-    if (!parent || !wholePixels || !placeOver(parent, place, scale)) {
+    if (!parent || !wholePixels(place, scale, m_globals.compositorVersion) || !placeOver(parent, place, scale)) {
         withdraw();
         return false;
     }

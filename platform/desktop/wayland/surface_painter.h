@@ -12,6 +12,11 @@ struct wl_buffer;
 struct wl_subsurface;
 struct wl_surface;
 
+// Whether a surface at `place` (device pixels) can show at `scale` device
+// pixels a logical one: every edge on a whole logical pixel, and a scale
+// other than 1 only where the compositor knows buffer scales (its version 3).
+bool wholePixels(const QRect& place, int scale, int compositorVersion);
+
 // Paints into a surface of its own laid over a part of a Wayland window (a
 // subsurface), from two shared-memory buffers that are reused: a picture
 // costs one copy and one commit, without the toolkit's repaint, the copy of

@@ -2,10 +2,6 @@
 
 #include "platform/desktop/x11/x11_connection.h"
 
-#include <QGuiApplication>
-#include <QtGui/qguiapplication_platform.h>
-
-#include <X11/Xlib.h>
 #include <xcb/randr.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>

@@ -18,7 +18,8 @@ xcb_connection_t* screenToolsConnection();
 // go to Qt.
 bool screenToolsConnectionIsOwn();
 
-// The connection's only screen, or null (several screens, none).
+// The connection's first screen (its only one where Mirvane runs), or null
+// where it has none.
 const xcb_screen_t* rootScreen(xcb_connection_t* c);
 
 // True when the root's pixels come as 32-bit little-endian 0x..RRGGBB words,
