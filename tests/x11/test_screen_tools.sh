@@ -133,5 +133,16 @@ shows_square 340 170 || fail "the loupe did not follow the pointer's move to 340
 sleep 0.5
 pointer_to warp 360 190 || fail "the pointer could not be warped"
 shows_square 360 190 || fail "the loupe did not follow the pointer warped to 360,190"
+# A warped pointer is followed at the step's pace: resting 0.4 s at each new
+# place, it is shown there at the first look.
+for place in "300 240" "380 150" "320 210"; do
+    sleep 0.5
+    read -r px py <<<"$place"
+    pointer_to warp "$px" "$py" || fail "the pointer could not be warped"
+    sleep 0.4
+    import -window root -crop "20x20+$px+$py" +repage "$work/square.png"
+    convert "$work/square.png" -sample 1000% "$work/expected.png"
+    view_is_expected || fail "0.4 s after the pointer was warped to $px,$py, the loupe did not show it yet"
+done
 
 echo "PASS: capture 200x150 equal to the screen, viewer 210x204, Effacer empties the clipboard, loupe at zoom 10, asleep while the pointer stands still"

@@ -1,27 +1,22 @@
 #include "platform/desktop/x11/pointer_watch_x11.h"
 
 #include "platform/desktop/x11/screen_x11.h"
+#include "platform/desktop/x11/warp_look_x11.h"
 #include "platform/desktop/x11/x11_connection.h"
 
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <cstdlib>
 #include <optional>
 #include <utility>
 #include <xcb/xinput.h>
 
-namespace {
-
-// How often a warped pointer is looked for while armed.
-constexpr int kWarpCheckMs = 1000;
-
-} // namespace
-
 X11PointerWatch::X11PointerWatch() = default;
 
 X11PointerWatch::~X11PointerWatch()
 {
+    // The look thread ends before the notifier that its news go through.
+    m_look.reset();
     if (m_moved)
         select(false);
 }
@@ -32,6 +27,7 @@ bool X11PointerWatch::connect(xcb_connection_t* c)
 {
     if (c == m_connection)
         return m_opcode != 0;
+    m_look.reset();
     m_notifier.reset();
     m_connection = c;
     m_opcode = 0;
@@ -48,6 +44,8 @@ bool X11PointerWatch::connect(xcb_connection_t* c)
     m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
     m_notifier->setEnabled(false);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readEvents(); });
+    if (xcb_connection_t* lookConnection = newScreenToolsConnection())
+        m_look = std::make_unique<X11WarpLook>(lookConnection, kWarpLookMs);
     return true;
 }
 
@@ -80,7 +78,9 @@ bool X11PointerWatch::drainMotion(bool read)
 bool X11PointerWatch::arm(QPoint seen, std::function<void()> moved)
 {
     xcb_connection_t* c = screenToolsConnectionIsOwn() ? screenToolsConnection() : nullptr;
-    if (!c || !connect(c))
+    // Without a look of its own, a warped pointer would go unseen: the step
+    // keeps its pace instead.
+    if (!c || !connect(c) || !m_look)
         return false;
     drainMotion(false); // left from an earlier watch
     select(true);
@@ -90,15 +90,16 @@ bool X11PointerWatch::arm(QPoint seen, std::function<void()> moved)
         select(false);
         return false;
     }
-    m_seen = seen;
     m_moved = std::move(moved);
     m_notifier->setEnabled(true);
-    if (!m_check) {
-        m_check = std::make_unique<QTimer>();
-        m_check->setInterval(kWarpCheckMs);
-        QObject::connect(m_check.get(), &QTimer::timeout, [this] { checkPlace(); });
-    }
-    m_check->start();
+    // The look's news reach the main thread through the notifier, which
+    // outlives the look thread.
+    m_look->start(seen, [this, notifier = m_notifier.get(), arming = ++m_armings] {
+        QMetaObject::invokeMethod(notifier, [this, arming] {
+            if (m_moved && arming == m_armings)
+                tell();
+        }, Qt::QueuedConnection);
+    });
     return true;
 }
 
@@ -108,17 +109,11 @@ void X11PointerWatch::readEvents()
         tell();
 }
 
-void X11PointerWatch::checkPlace()
-{
-    if (m_moved && x11Pointer() != m_seen)
-        tell();
-}
-
 void X11PointerWatch::tell()
 {
     select(false);
     m_notifier->setEnabled(false);
-    m_check->stop();
+    m_look->stop();
     if (auto moved = std::exchange(m_moved, nullptr))
         moved();
 }

@@ -7,13 +7,13 @@
 #include <xcb/xcb.h>
 
 class QSocketNotifier;
-class QTimer;
+class X11WarpLook;
 
 // Tells the first move of the X pointer once armed, from the server's raw
-// motion events on the screen tools' own connection: while the pointer stands
-// still nothing is asked of the server and nothing wakes. A pointer that a
-// program warps raises no raw motion, so the place is also looked at once a
-// second while armed.
+// motion events on the screen tools' own connection: a move of the pointing
+// device is told at once, and nothing else wakes the main thread while the
+// pointer stands still. A pointer that a program warps raises no raw motion,
+// so a thread of its own also looks at its place at the loupe's pace.
 class X11PointerWatch {
 public:
     X11PointerWatch();
@@ -23,23 +23,25 @@ public:
 
     // `moved` runs once, in the main thread, at the first move away from
     // `seen`. False, and `moved` is dropped, where the server has no XInput 2,
-    // the tools have no connection of their own, or the pointer has left
+    // the tools have no connections of their own, or the pointer has left
     // `seen` already.
     bool arm(QPoint seen, std::function<void()> moved);
+
+    // How often the place is looked at for a warped pointer: the loupe's step.
+    static constexpr int kWarpLookMs = 150;
 
 private:
     bool connect(xcb_connection_t* c);
     void select(bool rawMotion);
     bool drainMotion(bool read);
     void readEvents();
-    void checkPlace();
     void tell();
 
     xcb_connection_t* m_connection = nullptr;
     xcb_window_t m_root = 0;
     uint8_t m_opcode = 0; // the XInput extension's, 0 where the server lacks XInput 2
     std::unique_ptr<QSocketNotifier> m_notifier;
-    std::unique_ptr<QTimer> m_check;
-    QPoint m_seen;
+    std::unique_ptr<X11WarpLook> m_look;
     std::function<void()> m_moved;
+    unsigned m_armings = 0; // tells a look's news from an earlier arming
 };

@@ -70,6 +70,20 @@ xcb_connection_t* screenToolsConnection()
     return own ? own.get() : ownFor;
 }
 
+xcb_connection_t* newScreenToolsConnection()
+{
+    QNativeInterface::QX11Application* x11 = qtX11();
+    auto* display = x11 ? static_cast<Display*>(x11->display()) : nullptr;
+    if (!display)
+        return nullptr;
+    xcb_connection_t* c = xcb_connect(DisplayString(display), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return nullptr;
+    }
+    return c;
+}
+
 bool screenToolsConnectionIsOwn()
 {
     xcb_connection_t* c = screenToolsConnection();

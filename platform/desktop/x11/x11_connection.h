@@ -14,6 +14,9 @@
 // Opened on first use, again if Qt's display changes; Qt's connection where
 // no other can be opened; null without X.
 xcb_connection_t* screenToolsConnection();
+// One more connection to that server, for a thread of its own; the caller
+// disconnects it. Null where none can be opened.
+xcb_connection_t* newScreenToolsConnection();
 // Whether that connection is the tools' own: events asked for on Qt's would
 // go to Qt.
 bool screenToolsConnectionIsOwn();
