@@ -32,9 +32,6 @@ function(mirvane_folder_tests folder)
   set(_exe tests_${folder})
   add_executable(${_exe} ${_sources})
   target_link_libraries(${_exe} PRIVATE mirvane_testsupport ${ARGN})
-  target_compile_definitions(${_exe} PRIVATE
-      MIRVANE_FIXTURES_DIR="${MIRVANE_FIXTURES_DIR}"
-      MIRVANE_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data")
   gtest_discover_tests(${_exe}
       DISCOVERY_MODE PRE_TEST
       PROPERTIES TIMEOUT 60 ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8")

@@ -24,8 +24,10 @@ declare -A plateau=(
   [icon_theme_cache]=150
 )
 sanitizers=-fsanitize=fuzzer-no-link,address,undefined
+source scripts/compiler_cache.sh
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-      -DCMAKE_CXX_FLAGS="$sanitizers" -DMIRVANE_FUZZ=ON -DMIRVANE_TESTS=OFF -DMIRVANE_BENCH=OFF >/dev/null
+      -DCMAKE_CXX_FLAGS="$sanitizers" -DMIRVANE_FUZZ=ON -DMIRVANE_TESTS=OFF -DMIRVANE_BENCH=OFF \
+      "${compiler_cache[@]}" >/dev/null
 names=()
 for src in fuzz/*.cpp; do names+=("$(basename "$src" .cpp)"); done
 cmake --build build-fuzz -j"$(nproc)" --target "${names[@]/#/fuzz_}" >/dev/null

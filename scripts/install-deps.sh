@@ -15,7 +15,7 @@ case $release in
 esac
 
 packages=(
-  g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-private-dev libwayland-dev libpipewire-0.3-dev libglib2.0-dev libgtest-dev libgmock-dev libbenchmark-dev
+  g++ cmake ninja-build ccache pkg-config qt6-base-dev qt6-base-private-dev libwayland-dev libpipewire-0.3-dev libglib2.0-dev libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg-dev libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev libxcb-xinput-dev fonts-liberation xdg-utils adwaita-icon-theme
   qt6-translations-l10n
   xvfb xauth xdotool xclip x11-utils x11-xserver-utils imagemagick trayer icewm liblnk-utils
@@ -29,7 +29,7 @@ packages=(
   kwin-wayland kwin-x11 plasma-workspace plasma-desktop qtwayland5 xdg-desktop-portal-kde $kde_pipewire
 )
 if [ "${1:-}" = "--run-only" ]; then
-  packages=(g++ cmake ninja-build pkg-config qt6-base-dev qt6-base-private-dev libwayland-dev libpipewire-0.3-dev libglib2.0-dev libjpeg-dev libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev
+  packages=(g++ cmake ninja-build ccache pkg-config qt6-base-dev qt6-base-private-dev libwayland-dev libpipewire-0.3-dev libglib2.0-dev libjpeg-dev libxcb1-dev libxcb-randr0-dev libxcb-shm0-dev
             libxcb-xinput-dev fonts-liberation
             xdg-utils adwaita-icon-theme qt6-translations-l10n xvfb xauth x11-utils x11-xserver-utils imagemagick trayer
             qt6-wayland)

@@ -140,6 +140,25 @@ prepare_mirvane() {
     export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime" HOME="$work"
 }
 
+# write_board ROW_OFFSET [LINES]: $app/mirvane.ini with the window's outer
+# rectangle from $left, $top to 260, 290 (with $left 20, a board six cells
+# wide), and $buttons buttons on the script $app/vide.sh, out of order:
+# button N at (N * 76 mod 228, N / 3 * 38 + ROW_OFFSET). LINES (INI lines)
+# come before the board's section.
+write_board() {
+    local n
+    {
+        printf '[app]\ntop=%d\nleft=%d\nwidth=260\nheight=290\nhide=0\n%s[boutons]\n' "$top" "$left" "${2:-}"
+        for n in $(seq "$buttons"); do
+            printf 'b#%d=%s\nh#%d=Bouton %d\npx%d=%d\npy%d=%d\n' \
+                "$n" "$app/vide.sh" "$n" "$n" "$n" $(( (n * 76) % 228 )) "$n" $(( n / 3 * 38 + $1 ))
+        done
+        printf 'nb=%d\n' "$buttons"
+    } >"$app/mirvane.ini"
+    printf '#!/bin/sh\n' >"$app/vide.sh"
+    chmod +x "$app/vide.sh"
+}
+
 # run_mirvane: starts the copy; its pid is $mirvane_pid and last in bg_pids.
 run_mirvane() {
     "$app/mirvane" >"$work/mirvane.out" 2>"$work/mirvane.err" &

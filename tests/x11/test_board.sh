@@ -17,16 +17,7 @@ prepare_mirvane "$program"
 # Eight buttons in no order; the window's client area is 240 wide, so six
 # cells make a row.
 left=20 top=40 buttons=8
-{
-    printf '[app]\ntop=%d\nleft=%d\nwidth=260\nheight=290\nhide=0\n[boutons]\n' "$top" "$left"
-    for n in $(seq "$buttons"); do
-        printf 'b#%d=%s\nh#%d=Bouton %d\npx%d=%d\npy%d=%d\n' \
-            "$n" "$app/vide.sh" "$n" "$n" "$n" $(( (n * 76) % 228 )) "$n" $(( n / 3 * 38 ))
-    done
-    printf 'nb=%d\n' "$buttons"
-} >"$app/mirvane.ini"
-printf '#!/bin/sh\n' >"$app/vide.sh"
-chmod +x "$app/vide.sh"
+write_board 0
 run_mirvane
 wait_for_window Mirvane
 

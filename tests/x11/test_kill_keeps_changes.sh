@@ -4,6 +4,7 @@
 # "Quitter" writes it after the same change. SIGKILL at random moments of a
 # burst of changes ("Arranger", drags in move mode) leaves a whole file
 # holding a state the board had: every button, each at a place it was at.
+# Its X server gone 1.5 s after a change, Mirvane ends with the change on disk.
 # Usage: test_kill_keeps_changes.sh PATH/TO/mirvane
 set -u
 
@@ -16,16 +17,7 @@ prepare_mirvane "$program"
 
 # Eight buttons out of order on a board six cells wide.
 left=20 top=40 buttons=8
-initial_ini() {
-    printf '[app]\ntop=%d\nleft=%d\nwidth=260\nheight=290\nhide=0\n[autre]\ngarde=oui\n[boutons]\n' "$top" "$left"
-    for n in $(seq "$buttons"); do
-        printf 'b#%d=%s\nh#%d=Bouton %d\npx%d=%d\npy%d=%d\n' \
-            "$n" "$app/vide.sh" "$n" "$n" "$n" $(( (n * 76) % 228 )) "$n" $(( n / 3 * 38 + 76 ))
-    done
-    printf 'nb=%d\n' "$buttons"
-}
-printf '#!/bin/sh\n' >"$app/vide.sh"
-chmod +x "$app/vide.sh"
+initial_ini() { write_board 76 $'[autre]\ngarde=oui\n'; }
 
 click_at() { xdotool mousemove "$1" "$2" click 1; }
 tool() { click_at $((left + $1)) $((top + 15)); }
@@ -40,7 +32,7 @@ drag_cell() {
 }
 
 start_board() {
-    initial_ini >"$app/mirvane.ini"
+    initial_ini
     run_mirvane
     wait_for_window Mirvane
     wid=$(top_windows Mirvane | head -n 1)
@@ -79,6 +71,7 @@ for change in arrange drag window_moved window_resized; do
     cmp -s "$work/killed.ini" "$app/mirvane.ini" \
         || fail "$change: killed 1.5 s after the change, the file differs from the one Quitter wrote:
 $(diff "$work/killed.ini" "$app/mirvane.ini")"
+    cp "$app/mirvane.ini" "$work/quit_$change.ini"
     echo "ok: $change on disk 1.5 s later, as Quitter writes it"
 done
 
@@ -125,5 +118,17 @@ for run in $(seq 8); do
     check_whole "$app/mirvane.ini"
 done
 echo "ok: killed at 8 random moments of a burst, the file was whole and held places the board had"
+
+# The X server goes away 1.5 s after a change: Mirvane ends, and the file
+# holds the change.
+start_board
+change_arrange
+sleep 1.5
+kill "$xvfb_pid"
+wait_until ends || fail "Mirvane did not end with its X server"
+xvfb_pid=
+cmp -s "$work/quit_arrange.ini" "$app/mirvane.ini" \
+    || fail "the X server gone 1.5 s after the change, the file differs from the one Quitter wrote"
+echo "ok: the X server gone, Mirvane ended with the change on disk"
 
 echo "PASS: every change was on disk 1.5 s later, as Quitter writes it, and no kill left a broken file"
