@@ -1,7 +1,6 @@
 #include "platform/desktop/x11/pointer_watch_x11.h"
 
 #include "platform/desktop/x11/screen_x11.h"
-#include "platform/desktop/x11/warp_look_x11.h"
 #include "platform/desktop/x11/x11_connection.h"
 
 #include <QSocketNotifier>
@@ -16,7 +15,7 @@ X11PointerWatch::X11PointerWatch() = default;
 X11PointerWatch::~X11PointerWatch()
 {
     // The look thread ends before the notifier that its news go through.
-    m_look.reset();
+    m_look.stop();
     if (m_moved)
         select(false);
 }
@@ -27,7 +26,7 @@ bool X11PointerWatch::connect(xcb_connection_t* c)
 {
     if (c == m_connection)
         return m_opcode != 0;
-    m_look.reset();
+    m_look.stop();
     m_notifier.reset();
     m_connection = c;
     m_opcode = 0;
@@ -44,8 +43,6 @@ bool X11PointerWatch::connect(xcb_connection_t* c)
     m_notifier = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(c), QSocketNotifier::Read);
     m_notifier->setEnabled(false);
     QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] { readEvents(); });
-    if (xcb_connection_t* lookConnection = newScreenToolsConnection())
-        m_look = std::make_unique<X11WarpLook>(lookConnection, kWarpLookMs);
     return true;
 }
 
@@ -78,9 +75,7 @@ bool X11PointerWatch::drainMotion(bool read)
 bool X11PointerWatch::arm(QPoint seen, std::function<void()> moved)
 {
     xcb_connection_t* c = screenToolsConnectionIsOwn() ? screenToolsConnection() : nullptr;
-    // Without a look of its own, a warped pointer would go unseen: the step
-    // keeps its pace instead.
-    if (!c || !connect(c) || !m_look)
+    if (!c || !connect(c))
         return false;
     drainMotion(false); // left from an earlier watch
     select(true);
@@ -90,16 +85,21 @@ bool X11PointerWatch::arm(QPoint seen, std::function<void()> moved)
         select(false);
         return false;
     }
-    m_moved = std::move(moved);
-    m_notifier->setEnabled(true);
     // The look's news reach the main thread through the notifier, which
-    // outlives the look thread.
-    m_look->start(seen, [this, notifier = m_notifier.get(), arming = ++m_armings] {
+    // outlives the look thread. Without a look of its own, a warped pointer
+    // would go unseen: the step keeps its pace instead.
+    const bool looking = m_look.start(seen, [this, notifier = m_notifier.get(), arming = ++m_armings] {
         QMetaObject::invokeMethod(notifier, [this, arming] {
             if (m_moved && arming == m_armings)
                 tell();
         }, Qt::QueuedConnection);
     });
+    if (!looking) {
+        select(false);
+        return false;
+    }
+    m_moved = std::move(moved);
+    m_notifier->setEnabled(true);
     return true;
 }
 
@@ -113,7 +113,7 @@ void X11PointerWatch::tell()
 {
     select(false);
     m_notifier->setEnabled(false);
-    m_look->stop();
+    m_look.stop();
     if (auto moved = std::exchange(m_moved, nullptr))
         moved();
 }

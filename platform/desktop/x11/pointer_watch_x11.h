@@ -6,8 +6,9 @@
 #include <memory>
 #include <xcb/xcb.h>
 
+#include "platform/desktop/x11/warp_look_x11.h"
+
 class QSocketNotifier;
-class X11WarpLook;
 
 // Tells the first move of the X pointer once armed, from the server's raw
 // motion events on the screen tools' own connection: a move of the pointing
@@ -41,7 +42,7 @@ private:
     xcb_window_t m_root = 0;
     uint8_t m_opcode = 0; // the XInput extension's, 0 where the server lacks XInput 2
     std::unique_ptr<QSocketNotifier> m_notifier;
-    std::unique_ptr<X11WarpLook> m_look;
+    X11WarpLook m_look{kWarpLookMs};
     std::function<void()> m_moved;
     unsigned m_armings = 0; // tells a look's news from an earlier arming
 };
